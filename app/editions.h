@@ -1,0 +1,44 @@
+// One record per simulator edition. Every operation takes a record, so the
+// per-edition differences live here and nowhere else.
+#ifndef STEDLITE_EDITIONS_H
+#define STEDLITE_EDITIONS_H
+
+#include <stdint.h>
+
+#include "../textures/remap.h"
+#include "../textures/text.h"
+
+enum EditionId { EDITION_FS98 = 0, EDITION_FS95 = 1, EDITION_COUNT = 2 };
+
+// What never changes for an edition.
+struct EditionTraits {
+    const char* label;              // "FS98" or "FS95"
+    const char* detectKey;          // under HKEY_LOCAL_MACHINE
+    const char* detectValue;        // install folder value in detectKey
+    const char* settingsValue;      // backup folder value in the settings key
+    const char* backupSubNoKey;     // default subfolder when the settings key cannot be opened
+    const char* backupSubNoValue;   // default subfolder when the key opens but the value is unreadable
+    const char* backupPathCaption;  // caption of the backup-path message
+    int removeButton;
+    int restoreButton;
+    int removeMenu;
+    int restoreMenu;
+    bool locatable;                 // can the user choose its folder by hand
+};
+
+struct Edition {
+    const EditionTraits* traits;
+    char installFolder[FOLDER_CAP];
+    bool present;
+    char backupFolder[FOLDER_CAP];
+    uint8_t texture[TEXTURE_SIZE];  // working block of a conversion run
+};
+
+// The two records, alive for the whole process.
+Edition* GetEdition(EditionId id);
+
+// Back to the start-up state: folders empty, not present. Used at start-up and
+// by tests that build several main windows in one process.
+void ResetEditions();
+
+#endif

@@ -1,0 +1,224 @@
+// The main window: five buttons, the menu, detection and the command table.
+#include <windows.h>
+#include <commdlg.h>
+
+#include <strsafe.h>
+
+#include "../dialogs/dialogs.h"
+#include "../resources/resource.h"
+#include "../textures/regtext.h"
+#include "../textures/restore.h"
+#include "../textures/text.h"
+#include "app.h"
+#include "editions.h"
+
+HINSTANCE g_hInstance;
+
+namespace {
+
+const char kClassName[] = "Flicker";
+const char kTitle[] = "Remove Flickering Night Lights Program - FREEWARE";
+const int kWindowSize = 360;
+
+int g_screenWidth;    // primary screen, read once at start, for centring
+int g_screenHeight;
+HWND g_editionButtons[4];  // 201 to 204, enabled and disabled by detection
+
+struct ButtonSpec { int id; const char* caption; int y; int width; int height; };
+
+const ButtonSpec kButtons[] = {
+    { IDC_REMOVE_FS98,  "Remove FS98 Flicker",  25,  180, 30 },
+    { IDC_REMOVE_FS95,  "Remove FS95 Flicker",  80,  180, 30 },
+    { IDC_RESTORE_FS98, "Restore FS98 Flicker", 140, 180, 30 },
+    { IDC_RESTORE_FS95, "Restore FS95 Flicker", 190, 180, 30 },
+    { IDC_EXIT,         "E&xit",                260, 90,  30 },
+};
+
+void EnableButton(int id, BOOL enable)
+{
+    int slot = id - IDC_REMOVE_FS98;
+    if (slot >= 0 && slot < 4 && g_editionButtons[slot] != NULL)
+        EnableWindow(g_editionButtons[slot], enable);
+}
+
+void SetMenuItem(HWND wnd, int id, UINT state)
+{
+    EnableMenuItem(GetMenu(wnd), id, MF_BYCOMMAND | state);
+}
+
+void EnableEditionButtons(const Edition* ed, BOOL enable)
+{
+    EnableButton(ed->traits->removeButton, enable);
+    EnableButton(ed->traits->restoreButton, enable);
+}
+
+void EnableEditionMenu(HWND wnd, const Edition* ed)
+{
+    SetMenuItem(wnd, ed->traits->removeMenu, MF_ENABLED);
+    SetMenuItem(wnd, ed->traits->restoreMenu, MF_ENABLED);
+}
+
+// Detection: the key opened with full access, its value read into the
+// install folder. A value that does not fit the field counts as unreadable.
+void DetectEdition(HWND wnd, Edition* ed)
+{
+    ed->present = true;
+    ed->installFolder[0] = '\0';
+    HKEY key = NULL;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, ed->traits->detectKey, 0, KEY_ALL_ACCESS, &key)
+        != ERROR_SUCCESS) {
+        // The key itself is missing: nothing to locate by hand either.
+        EnableEditionButtons(ed, FALSE);
+        ed->present = false;
+        return;
+    }
+    bool read = ReadRegText(key, ed->traits->detectValue, ed->installFolder,
+                            sizeof ed->installFolder);
+    RegCloseKey(key);
+    if (read) {
+        EnableEditionMenu(wnd, ed);
+        if (ed->traits->locatable)
+            SetMenuItem(wnd, IDM_LOCATE_FS95, MF_GRAYED);
+        return;
+    }
+    EnableEditionButtons(ed, FALSE);
+    if (ed->traits->locatable)
+        SetMenuItem(wnd, IDM_LOCATE_FS95, MF_ENABLED);
+    ed->present = false;
+}
+
+void OnCreate(HWND wnd)
+{
+    RECT client;
+    GetClientRect(wnd, &client);
+    int width = client.right - client.left;
+    for (const ButtonSpec& b : kButtons) {
+        HWND button = CreateWindowExA(0, "BUTTON", b.caption, WS_CHILD | WS_VISIBLE,
+                                      (width - b.width) / 2, b.y, b.width, b.height,
+                                      wnd, (HMENU)(INT_PTR)b.id, g_hInstance, NULL);
+        int slot = b.id - IDC_REMOVE_FS98;
+        if (slot >= 0 && slot < 4)
+            g_editionButtons[slot] = button;
+    }
+    ResetEditions();
+    DetectEdition(wnd, GetEdition(EDITION_FS98));
+    DetectEdition(wnd, GetEdition(EDITION_FS95));
+}
+
+// The user points at any file in the FS95 folder; its folder is taken.
+void LocateFs95(HWND wnd)
+{
+    char file[260];
+    ZeroMemory(file, sizeof file);
+    StringCchCopyA(file, ARRAYSIZE(file), "Fltsim95.cfg");
+
+    OPENFILENAMEA ofn;
+    ZeroMemory(&ofn, sizeof ofn);
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = wnd;
+    ofn.lpstrFilter = "All files {*.*}\0*.*\0";
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = ARRAYSIZE(file);
+    ofn.lpstrTitle = "Find FS95 Directory";
+    ofn.lpstrDefExt = "*";
+    ofn.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    if (!GetOpenFileNameA(&ofn))
+        return;
+
+    Edition* ed = GetEdition(EDITION_FS95);
+    char folder[FOLDER_CAP];
+    // The file name starts at nFileOffset; the folder is what stands before
+    // its backslash, whatever title the system would show for the file. At a
+    // drive root this gives "C:", with no backslash, like every other folder.
+    if (ofn.nFileOffset == 0 || ofn.nFileOffset >= ARRAYSIZE(file))
+        return;
+    file[ofn.nFileOffset - 1] = '\0';
+    if (!CopyText(folder, sizeof folder, file) || folder[0] == '\0')
+        return;
+    ed->installFolder[0] = '\0';
+    CopyText(ed->installFolder, sizeof ed->installFolder, folder);
+    EnableEditionButtons(ed, TRUE);
+    ed->present = true;
+}
+
+void OnCommand(HWND wnd, WPARAM id)
+{
+    switch (id) {
+    case IDC_REMOVE_FS98: case IDM_REMOVE_FS98: OpenConversionDialog(GetEdition(EDITION_FS98), wnd); break;
+    case IDC_REMOVE_FS95: case IDM_REMOVE_FS95: OpenConversionDialog(GetEdition(EDITION_FS95), wnd); break;
+    case IDC_RESTORE_FS98: case IDM_RESTORE_FS98: RestoreFlicker(GetEdition(EDITION_FS98), wnd); break;
+    case IDC_RESTORE_FS95: case IDM_RESTORE_FS95: RestoreFlicker(GetEdition(EDITION_FS95), wnd); break;
+    case IDC_EXIT: case IDM_EXIT: DestroyWindow(wnd); break;
+    case IDM_PATHS: OpenPathsDialog(wnd); break;
+    case IDM_ABOUT: OpenAboutDialog(wnd); break;
+    case IDM_LOCATE_FS95: LocateFs95(wnd); break;
+    case IDM_CONDITIONS: OpenConditionsDialog(wnd); break;
+    default: break;
+    }
+}
+
+LRESULT CALLBACK MainWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_CREATE:
+        OnCreate(wnd);
+        return 0;
+    case WM_PAINT: {
+        // The class background and the buttons are the whole picture.
+        PAINTSTRUCT ps;
+        BeginPaint(wnd, &ps);
+        EndPaint(wnd, &ps);
+        return 0;
+    }
+    case WM_COMMAND:
+        OnCommand(wnd, wParam);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcA(wnd, msg, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+bool RegisterMainClass(HINSTANCE instance)
+{
+    g_hInstance = instance;
+    WNDCLASSEXA wc;
+    ZeroMemory(&wc, sizeof wc);
+    wc.cbSize = sizeof wc;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = MainWndProc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconA(instance, "VANTO");
+    wc.hIconSm = LoadIconA(instance, "VANTO");
+    wc.hCursor = LoadCursorA(NULL, IDC_ARROW);
+    wc.hbrBackground = (HBRUSH)(COLOR_MENU + 1);
+    wc.lpszMenuName = "MAINM";
+    wc.lpszClassName = kClassName;
+    // A class left registered by an earlier window of this process is fine.
+    return RegisterClassExA(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+HWND CreateMainWindow(HINSTANCE instance)
+{
+    g_hInstance = instance;
+    g_screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    g_screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    return CreateWindowExA(0, kClassName, kTitle,
+                           WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU,
+                           (g_screenWidth - kWindowSize) / 2, (g_screenHeight - kWindowSize) / 2,
+                           kWindowSize, kWindowSize, NULL, NULL, instance, NULL);
+}
+
+int RunMessageLoop()
+{
+    MSG msg;
+    while (GetMessageA(&msg, NULL, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return (int)msg.wParam;
+}

@@ -1,0 +1,16 @@
+#include <windows.h>
+
+#include "app.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
+{
+    // A class or window that cannot be made leaves nothing to show or report.
+    if (!RegisterMainClass(instance))
+        return 0;
+    HWND wnd = CreateMainWindow(instance);
+    if (wnd == NULL)
+        return 0;
+    ShowWindow(wnd, show);
+    UpdateWindow(wnd);
+    return RunMessageLoop();
+}

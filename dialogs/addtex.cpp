@@ -1,0 +1,4 @@
+#include "dialogs.h"
+
+// TODO(dialogs): not built yet.
+void OpenAddTexturesDialog(Edition*, HWND) {}

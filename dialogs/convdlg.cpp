@@ -1,0 +1,4 @@
+#include "dialogs.h"
+
+// TODO(dialogs): not built yet.
+void OpenConversionDialog(Edition*, HWND) {}

@@ -1,0 +1,7 @@
+#ifndef STEDLITE_VERSION_H
+#define STEDLITE_VERSION_H
+
+#define STEDLITE_VERSION_BIN  1,0,0,0
+#define STEDLITE_VERSION_STR  "1, 0, 0, 0"
+
+#endif

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the Windows tests through CTest under
+# Wine in a throwaway prefix, on a private Xvfb display this script starts and
+# stops itself. Exits non-zero on any failure.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+bash "$here/install-deps.sh"
+source "$here/wine-env.sh"
+
+configure_and_build
+
+scratch=$(mktemp -d /tmp/stedlite-test.XXXXXX)
+export WINEPREFIX="$scratch/prefix"
+XVFB_PID=
+cleanup() {
+  WINEPREFIX="$scratch/prefix" wineserver -k 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+make_prefix "$WINEPREFIX"
+wineserver -p
+start_xvfb
+
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
+cd "$BUILD_DIR"
+ctest --output-on-failure --timeout 900 -j "$jobs" "$@"

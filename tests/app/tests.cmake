@@ -1,0 +1,2 @@
+stedlite_test(app_tests
+  ${CMAKE_CURRENT_LIST_DIR}/main_window_test.cpp)

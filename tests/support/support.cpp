@@ -1,0 +1,399 @@
+#include "support.h"
+
+#include <algorithm>
+#include <stdio.h>
+#include <string.h>
+
+namespace testsupport {
+
+namespace {
+
+LONG g_sandboxSerial = 0;
+
+std::string Upper(std::string s)
+{
+    for (char& c : s)
+        c = (char)toupper((unsigned char)c);
+    return s;
+}
+
+}  // namespace
+
+// ---- registry -------------------------------------------------------------
+
+RegistrySandbox::RegistrySandbox()
+{
+    char buf[128];
+    snprintf(buf, sizeof buf, "Software\\StedliteTests\\%lu-%lu-%ld", GetCurrentProcessId(),
+             GetTickCount(), InterlockedIncrement(&g_sandboxSerial));
+    base_ = buf;
+    RegCreateKeyExA(HKEY_CURRENT_USER, (base_ + "\\HKLM").c_str(), 0, NULL, 0, KEY_ALL_ACCESS,
+                    NULL, &hklm_, NULL);
+    RegCreateKeyExA(HKEY_CURRENT_USER, (base_ + "\\HKU").c_str(), 0, NULL, 0, KEY_ALL_ACCESS,
+                    NULL, &hku_, NULL);
+    RegOverridePredefKey(HKEY_LOCAL_MACHINE, hklm_);
+    RegOverridePredefKey(HKEY_USERS, hku_);
+}
+
+RegistrySandbox::~RegistrySandbox()
+{
+    RegOverridePredefKey(HKEY_LOCAL_MACHINE, NULL);
+    RegOverridePredefKey(HKEY_USERS, NULL);
+    if (hklm_) RegCloseKey(hklm_);
+    if (hku_) RegCloseKey(hku_);
+    RegDeleteTreeA(HKEY_CURRENT_USER, base_.c_str());
+}
+
+void RegistrySandbox::CreateKey(HKEY root, const std::string& subkey)
+{
+    HKEY key;
+    if (RegCreateKeyExA(root, subkey.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL)
+        == ERROR_SUCCESS)
+        RegCloseKey(key);
+}
+
+void RegistrySandbox::SetRaw(HKEY root, const std::string& subkey, const std::string& name,
+                             DWORD type, const void* data, DWORD size)
+{
+    HKEY key;
+    if (RegCreateKeyExA(root, subkey.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL)
+        != ERROR_SUCCESS)
+        return;
+    RegSetValueExA(key, name.c_str(), 0, type, (const BYTE*)data, size);
+    RegCloseKey(key);
+}
+
+void RegistrySandbox::SetString(HKEY root, const std::string& subkey, const std::string& name,
+                                const std::string& value, bool terminator)
+{
+    if (terminator) {
+        SetRaw(root, subkey, name, REG_SZ, value.c_str(), (DWORD)value.size() + 1);
+        return;
+    }
+    // The byte after the data is not a zero, so nothing can add a terminator.
+    std::string data = value + "X";
+    SetRaw(root, subkey, name, REG_SZ, data.data(), (DWORD)value.size());
+}
+
+void RegistrySandbox::DeleteTree(HKEY root, const std::string& subkey)
+{
+    RegDeleteTreeA(root, subkey.c_str());
+    RegDeleteKeyA(root, subkey.c_str());
+}
+
+bool RegistrySandbox::GetRaw(HKEY root, const std::string& subkey, const std::string& name,
+                             DWORD* type, std::string* data)
+{
+    HKEY key;
+    if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD size = 0;
+    DWORD t = 0;
+    LONG rc = RegQueryValueExA(key, name.c_str(), NULL, &t, NULL, &size);
+    if (rc == ERROR_SUCCESS) {
+        std::string buf(size, '\0');
+        rc = RegQueryValueExA(key, name.c_str(), NULL, &t, (BYTE*)&buf[0], &size);
+        buf.resize(size);
+        if (data) *data = buf;
+        if (type) *type = t;
+    }
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS;
+}
+
+// ---- files ----------------------------------------------------------------
+
+TempDir::TempDir()
+{
+    char tmp[MAX_PATH];
+    GetTempPathA(MAX_PATH, tmp);
+    static LONG serial = 0;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        char name[MAX_PATH];
+        snprintf(name, sizeof name, "%sstedlite-%lu-%lu-%ld", tmp, GetCurrentProcessId(),
+                 GetTickCount(), InterlockedIncrement(&serial));
+        if (CreateDirectoryA(name, NULL)) {
+            path_ = name;
+            // Strip a trailing backslash the temp path may have doubled.
+            return;
+        }
+    }
+}
+
+TempDir::~TempDir()
+{
+    if (!path_.empty())
+        RemoveTree(path_);
+}
+
+void RemoveTree(const std::string& path)
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((path + "\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            if (!strcmp(fd.cFileName, ".") || !strcmp(fd.cFileName, ".."))
+                continue;
+            std::string child = path + "\\" + fd.cFileName;
+            SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(child);
+            else
+                DeleteFileA(child.c_str());
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryA(path.c_str());
+    DeleteFileA(path.c_str());
+}
+
+bool WriteFileBytes(const std::string& path, const std::string& bytes)
+{
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD done = 0;
+    BOOL ok = bytes.empty() || WriteFile(h, bytes.data(), (DWORD)bytes.size(), &done, NULL);
+    CloseHandle(h);
+    return ok && done == bytes.size();
+}
+
+bool ReadFileBytes(const std::string& path, std::string* bytes)
+{
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD size = GetFileSize(h, NULL);
+    std::string buf(size, '\0');
+    DWORD done = 0;
+    BOOL ok = size == 0 || ReadFile(h, &buf[0], size, &done, NULL);
+    CloseHandle(h);
+    if (!ok || done != size)
+        return false;
+    *bytes = buf;
+    return true;
+}
+
+bool FileExists(const std::string& path)
+{
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DirExists(const std::string& path)
+{
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void MakeDir(const std::string& path)
+{
+    CreateDirectoryA(path.c_str(), NULL);
+}
+
+std::vector<std::string> ListFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(Upper(fd.cFileName));
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// ---- windows and message boxes ----------------------------------------------
+
+std::string WindowText(HWND hwnd)
+{
+    char buf[4096];
+    buf[0] = '\0';
+    GetWindowTextA(hwnd, buf, sizeof buf);
+    return buf;
+}
+
+bool IsMessageBox(HWND hwnd)
+{
+    char cls[32];
+    if (!GetClassNameA(hwnd, cls, sizeof cls) || strcmp(cls, "#32770") != 0)
+        return false;
+    return GetDlgItem(hwnd, 0xFFFF) != NULL;
+}
+
+namespace {
+
+BOOL CALLBACK FindIconChild(HWND child, LPARAM lp)
+{
+    LONG style = GetWindowLongA(child, GWL_STYLE);
+    char cls[32];
+    GetClassNameA(child, cls, sizeof cls);
+    if (!_stricmp(cls, "Static") && (style & SS_TYPEMASK) == SS_ICON) {
+        *(HWND*)lp = child;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+UINT IconKind(HICON icon)
+{
+    if (icon == NULL)
+        return 0;
+    struct { LPCSTR id; UINT kind; } kinds[] = {
+        { IDI_ASTERISK, MB_ICONINFORMATION },
+        { IDI_EXCLAMATION, MB_ICONWARNING },
+        { IDI_HAND, MB_ICONERROR },
+        { IDI_QUESTION, MB_ICONQUESTION },
+    };
+    for (auto& k : kinds)
+        if (LoadIconA(NULL, k.id) == icon)
+            return k.kind;
+    return 0xFFFFFFFF;
+}
+
+}  // namespace
+
+CaughtBox ReadMessageBox(HWND hwnd)
+{
+    CaughtBox box;
+    box.caption = WindowText(hwnd);
+    box.text = WindowText(GetDlgItem(hwnd, 0xFFFF));
+    HWND iconCtl = NULL;
+    EnumChildWindows(hwnd, FindIconChild, (LPARAM)&iconCtl);
+    box.icon = iconCtl ? IconKind((HICON)SendMessageA(iconCtl, STM_GETICON, 0, 0)) : 0;
+    box.owner = GetWindow(hwnd, GW_OWNER);
+    return box;
+}
+
+const char* IconName(UINT icon)
+{
+    switch (icon) {
+    case 0: return "none";
+    case MB_ICONINFORMATION: return "information";
+    case MB_ICONWARNING: return "warning";
+    case MB_ICONERROR: return "error";
+    case MB_ICONQUESTION: return "question";
+    default: return "unknown";
+    }
+}
+
+namespace {
+
+BoxCatcher* g_catcher = NULL;
+HHOOK g_hook = NULL;
+
+// Pressing is deferred to a posted message: at activation time the box's
+// modal loop has not started yet.
+LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_ACTIVATE && g_catcher != NULL) {
+        HWND hwnd = (HWND)wParam;
+        // Wine activates a NULL window after a dialog ends; ignore it, and
+        // anything seen before.
+        if (hwnd != NULL && GetPropA(hwnd, "StedliteTestSeen") == NULL) {
+            char cls[32];
+            if (GetClassNameA(hwnd, cls, sizeof cls) && !strcmp(cls, "#32770")) {
+                SetPropA(hwnd, "StedliteTestSeen", (HANDLE)1);
+                if (IsMessageBox(hwnd)) {
+                    CaughtBox box = ReadMessageBox(hwnd);
+                    g_catcher->boxes.push_back(box);
+                    if (g_catcher->onBox)
+                        g_catcher->onBox(hwnd, box);
+                    PostMessageA(hwnd, WM_COMMAND, IDOK, 0);
+                } else if (g_catcher->onDialog) {
+                    g_catcher->onDialog(hwnd);
+                } else {
+                    PostMessageA(hwnd, WM_COMMAND, IDCANCEL, 0);
+                }
+            }
+        }
+    }
+    return CallNextHookEx(g_hook, code, wParam, lParam);
+}
+
+}  // namespace
+
+BoxCatcher::BoxCatcher()
+{
+    g_catcher = this;
+    g_hook = SetWindowsHookExA(WH_CBT, CbtProc, NULL, GetCurrentThreadId());
+}
+
+BoxCatcher::~BoxCatcher()
+{
+    if (g_hook)
+        UnhookWindowsHookEx(g_hook);
+    g_hook = NULL;
+    g_catcher = NULL;
+}
+
+bool PumpUntil(const std::function<bool()>& pred, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        if (pred())
+            return true;
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        MSG msg;
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+std::vector<std::string> ListItems(HWND list)
+{
+    std::vector<std::string> items;
+    int n = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < n; ++i) {
+        int len = (int)SendMessageA(list, LB_GETTEXTLEN, i, 0);
+        std::string s(len < 0 ? 0 : len + 1, '\0');
+        if (len >= 0)
+            SendMessageA(list, LB_GETTEXT, i, (LPARAM)&s[0]);
+        s.resize(strlen(s.c_str()));
+        items.push_back(s);
+    }
+    return items;
+}
+
+// ---- textures ---------------------------------------------------------------
+
+std::string MakeTexture(size_t size, unsigned seed)
+{
+    std::string bytes(size, '\0');
+    unsigned x = seed * 2654435761u + 12345u;
+    for (size_t i = 0; i < size; ++i) {
+        // Mostly the 0..255 cycle, so every night-light value occurs, with a
+        // seeded twist so that two textures differ.
+        x = x * 1103515245u + 12345u;
+        bytes[i] = (char)((i + seed + ((x >> 24) & 3)) & 0xFF);
+    }
+    return bytes;
+}
+
+std::string Remapped(const std::string& original)
+{
+    // Written out again here, independently of the program's own table.
+    static const unsigned char from[8] = { 127, 126, 125, 124, 123, 122, 120, 117 };
+    static const unsigned char to[8] = { 28, 24, 21, 18, 15, 10, 76, 55 };
+    std::string out = original.substr(0, 65536);
+    for (char& c : out)
+        for (int k = 0; k < 8; ++k)
+            if ((unsigned char)c == from[k]) {
+                c = (char)to[k];
+                break;
+            }
+    return out;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,116 @@
+// Shared test fixtures: scratch registry roots, temporary folders, message
+// box catching and bounded waits. Everything runs inside the test process.
+#ifndef STEDLITE_TEST_SUPPORT_H
+#define STEDLITE_TEST_SUPPORT_H
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Redirects HKEY_LOCAL_MACHINE and HKEY_USERS of this process to fresh
+// scratch keys under HKEY_CURRENT_USER\Software\StedliteTests, and removes
+// them again on destruction.
+class RegistrySandbox {
+public:
+    RegistrySandbox();
+    ~RegistrySandbox();
+    RegistrySandbox(const RegistrySandbox&) = delete;
+    RegistrySandbox& operator=(const RegistrySandbox&) = delete;
+
+    // Sets a string value under the redirected root (subkey created as needed).
+    // With terminator false the stored bytes leave out the terminating zero.
+    static void SetString(HKEY root, const std::string& subkey, const std::string& name,
+                          const std::string& value, bool terminator = true);
+    static void SetRaw(HKEY root, const std::string& subkey, const std::string& name,
+                       DWORD type, const void* data, DWORD size);
+    static void CreateKey(HKEY root, const std::string& subkey);
+    static void DeleteTree(HKEY root, const std::string& subkey);
+    // Reads a value's raw bytes; false when absent.
+    static bool GetRaw(HKEY root, const std::string& subkey, const std::string& name,
+                       DWORD* type, std::string* data);
+
+private:
+    std::string base_;
+    HKEY hklm_ = NULL;
+    HKEY hku_ = NULL;
+};
+
+// A fresh empty folder under the temporary folder, removed with its contents
+// on destruction (read-only attributes are cleared first).
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& rel) const { return path_ + "\\" + rel; }
+
+private:
+    std::string path_;
+};
+
+void RemoveTree(const std::string& path);
+bool WriteFileBytes(const std::string& path, const std::string& bytes);
+bool ReadFileBytes(const std::string& path, std::string* bytes);
+bool FileExists(const std::string& path);
+bool DirExists(const std::string& path);
+void MakeDir(const std::string& path);
+// Names of the files (not folders) directly inside a folder, upper-cased, sorted.
+std::vector<std::string> ListFiles(const std::string& folder);
+
+// A message box seen by BoxCatcher.
+struct CaughtBox {
+    std::string caption;
+    std::string text;
+    UINT icon;     // MB_ICONINFORMATION, MB_ICONWARNING, MB_ICONERROR, MB_ICONQUESTION or 0
+    HWND owner;
+};
+
+// Catches every message box (and dialog) activated on this thread through a
+// WH_CBT hook. A message box is recorded and its OK button pressed; any other
+// dialog is handed to onDialog, and when there is none it is cancelled, so
+// that nothing can hang a test.
+class BoxCatcher {
+public:
+    BoxCatcher();
+    ~BoxCatcher();
+    BoxCatcher(const BoxCatcher&) = delete;
+    BoxCatcher& operator=(const BoxCatcher&) = delete;
+
+    std::vector<CaughtBox> boxes;
+    std::function<void(HWND)> onDialog;
+    // Called for each message box before OK is pressed (after it is recorded).
+    std::function<void(HWND, const CaughtBox&)> onBox;
+
+    void Clear() { boxes.clear(); }
+};
+
+// Is hwnd a system message box (a #32770 window with the static 0xFFFF)?
+bool IsMessageBox(HWND hwnd);
+CaughtBox ReadMessageBox(HWND hwnd);
+
+std::string WindowText(HWND hwnd);
+
+// Pumps this thread's messages until pred() holds or timeoutMs pass.
+bool PumpUntil(const std::function<bool()>& pred, DWORD timeoutMs = 5000);
+
+// Listbox helpers (work for any list box in this process).
+std::vector<std::string> ListItems(HWND list);
+
+// Icon constant to readable text, for test failure messages.
+const char* IconName(UINT icon);
+
+// Bytes of a generated R8 texture: every value 0..255 in turn, shifted by seed,
+// so that all eight night-light values occur.
+std::string MakeTexture(size_t size, unsigned seed);
+// The expected converted bytes of an original (first 65,536 remapped).
+std::string Remapped(const std::string& original);
+
+}  // namespace testsupport
+
+#endif

@@ -1,0 +1,19 @@
+// Where each edition's untouched textures go, kept in the settings key.
+#ifndef STEDLITE_BACKUP_H
+#define STEDLITE_BACKUP_H
+
+#include <stddef.h>
+
+struct Edition;
+
+// Settings key, under HKEY_USERS.
+extern const char kSettingsSubkey[];
+
+// Sets ed->backupFolder: the stored folder, or the default one, created and
+// stored the first time.
+void EstablishBackupFolder(Edition* ed);
+
+// The stored folder of ed's edition into dst; false when there is none.
+bool ReadStoredBackupFolder(const Edition* ed, char* dst, size_t cap);
+
+#endif

@@ -1,0 +1,6 @@
+#include "convert.h"
+
+#include "../app/editions.h"
+
+// TODO(textures): not built yet.
+void RunConversion(Edition*, HWND) {}

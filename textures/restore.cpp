@@ -1,0 +1,6 @@
+#include "restore.h"
+
+#include "../app/editions.h"
+
+// TODO(textures): not built yet.
+void RestoreFlicker(const Edition*, HWND) {}

@@ -1,0 +1,32 @@
+// Bounded text joins for paths, names and registry data.
+// No <windows.h> here: the same code builds natively for fuzzing and benchmarks.
+#ifndef STEDLITE_TEXT_H
+#define STEDLITE_TEXT_H
+
+#include <stddef.h>
+
+// Capacity of every folder and path field, terminator included.
+enum { FOLDER_CAP = 300 };
+// Capacity of a texture name field, terminator included.
+enum { NAME_CAP = 32 };
+
+// Copies src into dst. A text that does not fit is refused, never cut: a cut
+// path names another file. On refusal dst holds "" and the result is false.
+bool CopyText(char* dst, size_t cap, const char* src);
+
+// dst = a + b + c (any of them may be NULL for nothing). Same refusal rule.
+bool JoinText(char* dst, size_t cap, const char* a, const char* b, const char* c);
+
+// A registry read offered `cap` bytes and returned `got` of them into buf.
+// Stored text may or may not carry its terminating zero; the text ends at the
+// first zero or at the byte count. Text that left no room for its terminator
+// (it filled the whole field) is refused. Empty text is refused as well: an
+// empty folder is no folder. On refusal buf holds "" and the result is false.
+bool TerminateRegText(char* buf, size_t cap, size_t got);
+
+// The folder that holds the file at full path `path`: everything before its
+// last backslash. "C:\FS95\X.CFG" gives "C:\FS95"; "C:\X.CFG" gives "C:".
+// False when path holds no backslash, the folder is empty or does not fit.
+bool FolderOfPath(char* dst, size_t cap, const char* path);
+
+#endif
