@@ -21,6 +21,9 @@ trap cleanup EXIT
 
 make_prefix "$WINEPREFIX"
 wineserver -p
+# Start the prefix's services now, with their output going nowhere: started
+# by the first test they would hold CTest's output pipe open after it ends.
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 start_xvfb
 
 jobs=$(nproc)
