@@ -20,11 +20,13 @@ cleanup() {
 trap cleanup EXIT
 
 make_prefix "$WINEPREFIX"
+# The display first: the prefix's desktop process binds to the display it
+# starts with.
+start_xvfb
 wineserver -p
 # Start the prefix's services now, with their output going nowhere: started
 # by the first test they would hold CTest's output pipe open after it ends.
 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
-start_xvfb
 
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8

@@ -1,5 +1,404 @@
+// The main window as a user meets it: geometry, buttons, menu, detection of
+// the two simulators and locating FS95 by hand.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "../../app/app.h"
+#include "../../app/editions.h"
+#include "../../resources/resource.h"
 #include "support.h"
 
-TEST(Smoke, Runs) { EXPECT_TRUE(true); }
+using namespace testsupport;
+
+namespace {
+
+const char kFs98Key[] = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\6.1";
+const char kFs95Key[] = "SOFTWARE\\Microsoft\\Games\\Flight Simulator\\6.0";
+
+bool Grayed(HWND wnd, int id)
+{
+    UINT state = GetMenuState(GetMenu(wnd), id, MF_BYCOMMAND);
+    return (state & (MF_GRAYED | MF_DISABLED)) != 0;
+}
+
+bool ButtonEnabled(HWND wnd, int id)
+{
+    return IsWindowEnabled(GetDlgItem(wnd, id)) != FALSE;
+}
+
+// Creates the main window as WinMain does and destroys it at the end.
+class MainWindow {
+public:
+    MainWindow()
+    {
+        HINSTANCE inst = GetModuleHandleA(NULL);
+        EXPECT_TRUE(RegisterMainClass(inst));
+        wnd_ = CreateMainWindow(inst);
+        EXPECT_NE(wnd_, (HWND)NULL);
+    }
+    ~MainWindow()
+    {
+        if (IsWindow(wnd_))
+            DestroyWindow(wnd_);
+        // Drop the quit message the destruction posts.
+        MSG msg;
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+        }
+    }
+    HWND hwnd() const { return wnd_; }
+
+private:
+    HWND wnd_ = NULL;
+};
+
+enum ValueKind { kAbsentKey, kAbsentValue, kShortValue, kNoTerminator, kTooLong, kFullField };
+
+struct DetectCase {
+    const char* label;
+    ValueKind fs98;
+    ValueKind fs95;
+};
+
+std::string ValueFor(ValueKind kind, const std::string& base)
+{
+    switch (kind) {
+    case kTooLong: return base + "\\" + std::string(320, 'L');
+    case kFullField: return base + "\\" + std::string(300 - 2 - base.size(), 'F');  // 299 chars
+    default: return base;
+    }
+}
+
+void Seed(const char* key, const char* name, ValueKind kind, const std::string& value)
+{
+    if (kind == kAbsentKey)
+        return;
+    RegistrySandbox::CreateKey(HKEY_LOCAL_MACHINE, key);
+    if (kind == kAbsentValue)
+        return;
+    RegistrySandbox::SetString(HKEY_LOCAL_MACHINE, key, name, value, kind != kNoTerminator);
+}
+
+bool Accepted(ValueKind kind)
+{
+    return kind == kShortValue || kind == kNoTerminator || kind == kFullField;
+}
+
+class Detection : public ::testing::TestWithParam<DetectCase> {};
+
+TEST_P(Detection, ButtonsMenuAndRecordsFollowTheRegistry)
+{
+    const DetectCase& c = GetParam();
+    RegistrySandbox sandbox;
+    BoxCatcher boxes;
+    const std::string fs98 = ValueFor(c.fs98, "C:\\Games\\FS98");
+    const std::string fs95 = ValueFor(c.fs95, "D:\\FS95 \xE9t\xE9");
+    ASSERT_EQ(ValueFor(kFullField, "C:\\Games\\FS98").size(), 299u);
+    Seed(kFs98Key, "Path", c.fs98, fs98);
+    Seed(kFs95Key, "InstallDir", c.fs95, fs95);
+
+    MainWindow main;
+    HWND w = main.hwnd();
+    Edition* e98 = GetEdition(EDITION_FS98);
+    Edition* e95 = GetEdition(EDITION_FS95);
+
+    bool has98 = Accepted(c.fs98);
+    bool has95 = Accepted(c.fs95);
+    EXPECT_EQ(e98->present, has98);
+    EXPECT_EQ(e95->present, has95);
+    EXPECT_EQ(std::string(e98->installFolder), has98 ? fs98 : std::string());
+    EXPECT_EQ(std::string(e95->installFolder), has95 ? fs95 : std::string());
+    EXPECT_EQ(ButtonEnabled(w, IDC_REMOVE_FS98), has98);
+    EXPECT_EQ(ButtonEnabled(w, IDC_RESTORE_FS98), has98);
+    EXPECT_EQ(ButtonEnabled(w, IDC_REMOVE_FS95), has95);
+    EXPECT_EQ(ButtonEnabled(w, IDC_RESTORE_FS95), has95);
+    EXPECT_TRUE(ButtonEnabled(w, IDC_EXIT));
+    EXPECT_EQ(Grayed(w, IDM_REMOVE_FS98), !has98);
+    EXPECT_EQ(Grayed(w, IDM_RESTORE_FS98), !has98);
+    EXPECT_EQ(Grayed(w, IDM_REMOVE_FS95), !has95);
+    EXPECT_EQ(Grayed(w, IDM_RESTORE_FS95), !has95);
+    // Only an FS95 key without a usable value lets the user locate it.
+    EXPECT_EQ(Grayed(w, IDM_LOCATE_FS95), c.fs95 == kAbsentKey || has95);
+    for (int id : { IDM_EXIT, IDM_PATHS, IDM_ABOUT, IDM_CONDITIONS })
+        EXPECT_FALSE(Grayed(w, id)) << id;
+    // Detection never reports anything.
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Detection,
+    ::testing::Values(
+        DetectCase{ "NoKeys", kAbsentKey, kAbsentKey },
+        DetectCase{ "KeysWithoutValues", kAbsentValue, kAbsentValue },
+        DetectCase{ "BothPresent", kShortValue, kShortValue },
+        DetectCase{ "StoredWithoutTerminator", kNoTerminator, kNoTerminator },
+        DetectCase{ "ValuesTooLong", kTooLong, kTooLong },
+        DetectCase{ "FullFieldAccepted", kFullField, kFullField },
+        DetectCase{ "Fs98OnlyFs95KeyEmpty", kShortValue, kAbsentValue },
+        DetectCase{ "Fs95OnlyNoFs98Key", kAbsentKey, kShortValue }),
+    [](const ::testing::TestParamInfo<DetectCase>& info) { return std::string(info.param.label); });
+
+TEST(Detection, WrongTypeIsNotAFolder)
+{
+    RegistrySandbox sandbox;
+    DWORD number = 0x00433A5C;  // bytes that would read as "\:C"
+    RegistrySandbox::SetRaw(HKEY_LOCAL_MACHINE, kFs98Key, "Path", REG_DWORD, &number, sizeof number);
+    RegistrySandbox::SetRaw(HKEY_LOCAL_MACHINE, kFs95Key, "InstallDir", REG_BINARY, "C:\\FS95", 7);
+    MainWindow main;
+    EXPECT_FALSE(GetEdition(EDITION_FS98)->present);
+    EXPECT_FALSE(GetEdition(EDITION_FS95)->present);
+    EXPECT_STREQ(GetEdition(EDITION_FS95)->installFolder, "");
+    EXPECT_FALSE(Grayed(main.hwnd(), IDM_LOCATE_FS95));
+}
+
+TEST(MainWindowLayout, ClassWindowButtonsAndMenu)
+{
+    RegistrySandbox sandbox;
+    MainWindow main;
+    HWND w = main.hwnd();
+
+    char cls[64];
+    GetClassNameA(w, cls, sizeof cls);
+    EXPECT_STREQ(cls, "Flicker");
+    EXPECT_EQ(WindowText(w), "Remove Flickering Night Lights Program - FREEWARE");
+    WNDCLASSEXA wc = { sizeof wc };
+    ASSERT_TRUE(GetClassInfoExA(GetModuleHandleA(NULL), "Flicker", &wc));
+    EXPECT_EQ(wc.style, (UINT)(CS_HREDRAW | CS_VREDRAW));
+    EXPECT_EQ(wc.hbrBackground, (HBRUSH)(COLOR_MENU + 1));
+    EXPECT_EQ(wc.cbClsExtra, 0);
+    EXPECT_EQ(wc.cbWndExtra, 0);
+    EXPECT_NE(wc.hIcon, (HICON)NULL);
+    EXPECT_EQ(wc.hCursor, LoadCursorA(NULL, IDC_ARROW));
+
+    LONG style = GetWindowLongA(w, GWL_STYLE);
+    LONG want = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
+    EXPECT_EQ(style & want, want);
+    EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CHILD), 0);
+    EXPECT_EQ(GetWindowLongA(w, GWL_EXSTYLE) & ~WS_EX_WINDOWEDGE, 0);
+    EXPECT_EQ(GetParent(w), (HWND)NULL);
+    EXPECT_EQ(GetWindow(w, GW_OWNER), (HWND)NULL);
+
+    RECT r;
+    GetWindowRect(w, &r);
+    int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    EXPECT_EQ(r.right - r.left, 360);
+    EXPECT_EQ(r.bottom - r.top, 360);
+    EXPECT_EQ(r.left, (sw - 360) / 2);
+    EXPECT_EQ(r.top, (sh - 360) / 2);
+
+    RECT client;
+    GetClientRect(w, &client);
+    struct { int id; const char* caption; int y, width, height; } buttons[] = {
+        { 201, "Remove FS98 Flicker", 25, 180, 30 },
+        { 202, "Remove FS95 Flicker", 80, 180, 30 },
+        { 203, "Restore FS98 Flicker", 140, 180, 30 },
+        { 204, "Restore FS95 Flicker", 190, 180, 30 },
+        { 205, "E&xit", 260, 90, 30 },
+    };
+    HWND child = GetWindow(w, GW_CHILD);
+    for (auto& b : buttons) {
+        SCOPED_TRACE(b.caption);
+        // Created in table order.
+        ASSERT_NE(child, (HWND)NULL);
+        EXPECT_EQ(GetDlgCtrlID(child), b.id);
+        child = GetWindow(child, GW_HWNDNEXT);
+        HWND btn = GetDlgItem(w, b.id);
+        GetClassNameA(btn, cls, sizeof cls);
+        EXPECT_STREQ(cls, "Button");
+        EXPECT_EQ(WindowText(btn), b.caption);
+        LONG bs = GetWindowLongA(btn, GWL_STYLE);
+        EXPECT_EQ(bs & (WS_CHILD | WS_VISIBLE), WS_CHILD | WS_VISIBLE);
+        EXPECT_EQ(bs & (BS_TYPEMASK | WS_TABSTOP), BS_PUSHBUTTON);
+        EXPECT_EQ(GetWindowLongA(btn, GWL_EXSTYLE), 0);
+        RECT br;
+        GetWindowRect(btn, &br);
+        MapWindowPoints(NULL, w, (POINT*)&br, 2);
+        EXPECT_EQ(br.left, (client.right - b.width) / 2);
+        EXPECT_EQ(br.top, b.y);
+        EXPECT_EQ(br.right - br.left, b.width);
+        EXPECT_EQ(br.bottom - br.top, b.height);
+    }
+    EXPECT_EQ(child, (HWND)NULL);
+}
+
+// The menu resource itself, with the states it has before detection.
+TEST(MainWindowLayout, MenuResource)
+{
+    HMENU menu = LoadMenuA(GetModuleHandleA(NULL), "MAINM");
+    ASSERT_NE(menu, (HMENU)NULL);
+    struct Item { int popup; const char* text; int id; bool grayed; };
+    const char* popups[] = { "&File", "&Action", "&View", "&Help" };
+    Item items[] = {
+        { 0, "E&xit", 334, false },
+        { 1, "Remove FS9&8 flicker ...", 335, true },
+        { 1, "Remove FS9&5 flicker ...", 336, true },
+        { 1, NULL, 0, false },
+        { 1, "&Restore FS98 flicker", 337, true },
+        { 1, "R&estore FS95 flicker", 338, true },
+        { 2, "&Paths ...", 339, false },
+        { 2, NULL, 0, false },
+        { 2, "Manually Locate FS 95 Directory ...", 341, true },
+        { 3, "&Conditions of use and redistribution terms", 355, false },
+        { 3, NULL, 0, false },
+        { 3, "&About ...", 340, false },
+    };
+    ASSERT_EQ(GetMenuItemCount(menu), 4);
+    int pos[4] = { 0, 0, 0, 0 };
+    for (int p = 0; p < 4; ++p) {
+        char text[128];
+        GetMenuStringA(menu, p, text, sizeof text, MF_BYPOSITION);
+        EXPECT_STREQ(text, popups[p]);
+    }
+    int counts[4] = { 0, 0, 0, 0 };
+    for (const Item& it : items) {
+        HMENU sub = GetSubMenu(menu, it.popup);
+        ASSERT_NE(sub, (HMENU)NULL);
+        int at = pos[it.popup]++;
+        ++counts[it.popup];
+        MENUITEMINFOA mii = { sizeof mii };
+        char text[128] = "";
+        mii.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STATE | MIIM_STRING;
+        mii.dwTypeData = text;
+        mii.cch = sizeof text;
+        ASSERT_TRUE(GetMenuItemInfoA(sub, at, TRUE, &mii));
+        if (it.text == NULL) {
+            EXPECT_TRUE(mii.fType & MFT_SEPARATOR) << it.popup << "/" << at;
+            continue;
+        }
+        EXPECT_STREQ(text, it.text);
+        EXPECT_EQ((int)mii.wID, it.id);
+        EXPECT_EQ((mii.fState & MFS_GRAYED) != 0, it.grayed) << it.text;
+    }
+    for (int p = 0; p < 4; ++p)
+        EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, p)), counts[p]);
+    DestroyMenu(menu);
+}
+
+TEST(MainWindowCommands, ExitPathsDestroyTheWindow)
+{
+    RegistrySandbox sandbox;
+    for (WPARAM id : { (WPARAM)IDC_EXIT, (WPARAM)IDM_EXIT }) {
+        MainWindow main;
+        HWND w = main.hwnd();
+        // An unknown command and a notification code on an exit ID do nothing.
+        SendMessageA(w, WM_COMMAND, 9999, 0);
+        SendMessageA(w, WM_COMMAND, MAKEWPARAM(IDC_EXIT, BN_SETFOCUS), 0);
+        EXPECT_TRUE(IsWindow(w));
+        SendMessageA(w, WM_COMMAND, id, 0);
+        EXPECT_FALSE(IsWindow(w)) << id;
+        MSG msg;
+        bool quit = false;
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
+            if (msg.message == WM_QUIT) {
+                quit = true;
+                EXPECT_EQ(msg.wParam, 0u);
+            }
+        EXPECT_TRUE(quit);
+    }
+    MainWindow main;
+    SendMessageA(main.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_FALSE(IsWindow(main.hwnd()));
+}
+
+// ---- locating FS95 by hand ----------------------------------------------------
+
+// Answers the open-file dialog with a typed name, or cancels it.
+struct FileDialogScript {
+    std::string typed;      // empty: cancel
+    std::string title;      // seen caption
+    bool seen = false;
+};
+
+FileDialogScript* g_script;
+
+void AnswerFileDialog(HWND dlg)
+{
+    g_script->seen = true;
+    g_script->title = WindowText(dlg);
+    if (g_script->typed.empty()) {
+        PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    // The file name box is a combo box (cmb13) or an edit (edt1).
+    HWND name = GetDlgItem(dlg, 0x47c);
+    if (name == NULL)
+        name = GetDlgItem(dlg, 0x480);
+    ASSERT_NE(name, (HWND)NULL);
+    SetWindowTextA(name, g_script->typed.c_str());
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+}
+
+// Runs command 341 with the dialog answered by `typed`.
+bool Locate(HWND main, const std::string& typed, FileDialogScript* script)
+{
+    BoxCatcher catcher;
+    catcher.onDialog = AnswerFileDialog;
+    script->typed = typed;
+    g_script = script;
+    PostMessageA(main, WM_COMMAND, IDM_LOCATE_FS95, 0);
+    // The command returns once the dialog has closed.
+    bool done = PumpUntil([&] { return script->seen && GetWindow(main, GW_ENABLEDPOPUP) == NULL; },
+                          10000);
+    PumpUntil([] { return false; }, 100);
+    g_script = NULL;
+    return done && catcher.boxes.empty();
+}
+
+TEST(LocateFs95, ChosenFileGivesItsFolder)
+{
+    TempDir tmp;
+    MakeDir(tmp / "FS95");
+    WriteFileBytes(tmp / "FS95\\FLTSIM95.CFG", "x");
+    struct { std::string typed, folder; } cases[] = {
+        { tmp / "FS95\\FLTSIM95.CFG", tmp / "FS95" },
+        // A name that does not exist, in a folder that does.
+        { tmp / "FS95\\NOSUCH.CFG", tmp / "FS95" },
+        { "C:\\FLTSIM95.CFG", "C:" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        RegistrySandbox sandbox;
+        RegistrySandbox::CreateKey(HKEY_LOCAL_MACHINE, kFs95Key);  // key, no value
+        MainWindow main;
+        HWND w = main.hwnd();
+        ASSERT_FALSE(Grayed(w, IDM_LOCATE_FS95));
+        ASSERT_FALSE(ButtonEnabled(w, IDC_REMOVE_FS95));
+        FileDialogScript script;
+        ASSERT_TRUE(Locate(w, c.typed, &script));
+        EXPECT_EQ(script.title, "Find FS95 Directory");
+        Edition* ed = GetEdition(EDITION_FS95);
+        EXPECT_EQ(std::string(ed->installFolder), c.folder);
+        EXPECT_TRUE(ed->present);
+        EXPECT_TRUE(ButtonEnabled(w, IDC_REMOVE_FS95));
+        EXPECT_TRUE(ButtonEnabled(w, IDC_RESTORE_FS95));
+        // The menu items stay as they were; the user may locate again.
+        EXPECT_TRUE(Grayed(w, IDM_REMOVE_FS95));
+        EXPECT_TRUE(Grayed(w, IDM_RESTORE_FS95));
+        EXPECT_FALSE(Grayed(w, IDM_LOCATE_FS95));
+        // FS98 is left alone.
+        EXPECT_FALSE(GetEdition(EDITION_FS98)->present);
+        EXPECT_FALSE(ButtonEnabled(w, IDC_REMOVE_FS98));
+    }
+}
+
+TEST(LocateFs95, CancelChangesNothing)
+{
+    RegistrySandbox sandbox;
+    RegistrySandbox::CreateKey(HKEY_LOCAL_MACHINE, kFs95Key);
+    MainWindow main;
+    HWND w = main.hwnd();
+    FileDialogScript script;
+    ASSERT_TRUE(Locate(w, "", &script));
+    EXPECT_TRUE(script.seen);
+    Edition* ed = GetEdition(EDITION_FS95);
+    EXPECT_STREQ(ed->installFolder, "");
+    EXPECT_FALSE(ed->present);
+    EXPECT_FALSE(ButtonEnabled(w, IDC_REMOVE_FS95));
+    EXPECT_FALSE(ButtonEnabled(w, IDC_RESTORE_FS95));
+    EXPECT_FALSE(Grayed(w, IDM_LOCATE_FS95));
+}
+
+}  // namespace
