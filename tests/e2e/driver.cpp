@@ -1,0 +1,160 @@
+#include "driver.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+using testsupport::CaughtBox;
+
+namespace e2e {
+
+std::string StedliteExe()
+{
+    const char* unix = getenv("STEDLITE_EXE");
+    if (unix == NULL || *unix == '\0')
+        return std::string();
+    std::string path = unix;
+    if (path[0] == '/') {
+        // Wine maps the Unix root to drive Z:.
+        for (char& c : path)
+            if (c == '/')
+                c = '\\';
+        path = "Z:" + path;
+    }
+    return path;
+}
+
+Stedlite::~Stedlite()
+{
+    if (pi_.hProcess != NULL) {
+        if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT)
+            Kill();
+        CloseHandle(pi_.hProcess);
+        CloseHandle(pi_.hThread);
+    }
+}
+
+bool Stedlite::Start(const std::string& folder)
+{
+    std::string exe = folder + "\\Stedlite.exe";
+    if (!CopyFileA(StedliteExe().c_str(), exe.c_str(), FALSE))
+        return false;
+    STARTUPINFOA si = { sizeof si };
+    std::string cmd = "\"" + exe + "\"";
+    return CreateProcessA(exe.c_str(), &cmd[0], NULL, NULL, FALSE, 0, NULL, folder.c_str(), &si,
+                          &pi_)
+           != FALSE;
+}
+
+namespace {
+
+struct Search {
+    DWORD pid;
+    const char* cls;
+    const char* caption;
+    bool messageBox;
+    HWND found;
+};
+
+BOOL CALLBACK FindTop(HWND hwnd, LPARAM lp)
+{
+    Search* s = (Search*)lp;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid != s->pid || !IsWindowVisible(hwnd))
+        return TRUE;
+    char buf[512];
+    if (s->cls != NULL) {
+        GetClassNameA(hwnd, buf, sizeof buf);
+        if (strcmp(buf, s->cls) != 0)
+            return TRUE;
+    }
+    if (s->caption != NULL) {
+        GetWindowTextA(hwnd, buf, sizeof buf);
+        if (strcmp(buf, s->caption) != 0)
+            return TRUE;
+    }
+    if (s->messageBox && !testsupport::IsMessageBox(hwnd))
+        return TRUE;
+    s->found = hwnd;
+    return FALSE;
+}
+
+HWND WaitFor(Search s, HANDLE process, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        s.found = NULL;
+        EnumWindows(FindTop, (LPARAM)&s);
+        if (s.found != NULL)
+            return s.found;
+        if (GetTickCount() - start > timeoutMs)
+            return NULL;
+        if (WaitForSingleObject(process, 5) == WAIT_OBJECT_0)
+            return NULL;
+    }
+}
+
+}  // namespace
+
+HWND Stedlite::WaitMainWindow(DWORD timeoutMs)
+{
+    return WaitFor(Search{ pi_.dwProcessId, "Flicker", NULL, false, NULL }, pi_.hProcess,
+                   timeoutMs);
+}
+
+HWND Stedlite::WaitWindow(const std::string& caption, DWORD timeoutMs)
+{
+    return WaitFor(Search{ pi_.dwProcessId, NULL, caption.c_str(), false, NULL }, pi_.hProcess,
+                   timeoutMs);
+}
+
+bool Stedlite::WaitMessageBox(CaughtBox* box, HWND* hwnd, DWORD timeoutMs)
+{
+    HWND found = WaitFor(Search{ pi_.dwProcessId, "#32770", NULL, true, NULL }, pi_.hProcess,
+                         timeoutMs);
+    if (found == NULL)
+        return false;
+    // The box may still be filling in its text.
+    DWORD start = GetTickCount();
+    do {
+        *box = testsupport::ReadMessageBox(found);
+    } while (box->text.empty() && GetTickCount() - start < 2000 && (Sleep(5), true));
+    if (hwnd)
+        *hwnd = found;
+    return true;
+}
+
+bool Stedlite::DismissMessageBox(CaughtBox* box, DWORD timeoutMs)
+{
+    HWND hwnd = NULL;
+    if (!WaitMessageBox(box, &hwnd, timeoutMs))
+        return false;
+    PostMessageA(hwnd, WM_COMMAND, IDOK, 0);
+    // Gone before the next one is looked for.
+    DWORD start = GetTickCount();
+    while (IsWindow(hwnd) && GetTickCount() - start < 5000)
+        Sleep(5);
+    return !IsWindow(hwnd);
+}
+
+long Stedlite::WaitExit(DWORD timeoutMs)
+{
+    if (WaitForSingleObject(pi_.hProcess, timeoutMs) != WAIT_OBJECT_0)
+        return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(pi_.hProcess, &code);
+    return (long)code;
+}
+
+void Stedlite::Kill()
+{
+    TerminateProcess(pi_.hProcess, 99);
+    WaitForSingleObject(pi_.hProcess, 5000);
+}
+
+void Press(HWND dialog, int id)
+{
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
+}
+
+}  // namespace e2e

@@ -1,0 +1,52 @@
+// Drives the real Stedlite.exe as its own process, from outside, as a user
+// would: find its windows, press buttons, read and dismiss message boxes.
+#ifndef STEDLITE_TEST_DRIVER_H
+#define STEDLITE_TEST_DRIVER_H
+
+#include <windows.h>
+
+#include <string>
+
+#include "support.h"
+
+namespace e2e {
+
+// The built Stedlite.exe, as a Windows path (from the STEDLITE_EXE setting).
+std::string StedliteExe();
+
+class Stedlite {
+public:
+    Stedlite() = default;
+    ~Stedlite();
+    Stedlite(const Stedlite&) = delete;
+    Stedlite& operator=(const Stedlite&) = delete;
+
+    // Starts a copy of the program in `folder`; false if it did not start.
+    bool Start(const std::string& folder);
+    // Waits for the main window; NULL after timeoutMs.
+    HWND WaitMainWindow(DWORD timeoutMs = 10000);
+    // Waits for a top-level window of the process with this caption
+    // (a dialog or a message box); NULL after timeoutMs.
+    HWND WaitWindow(const std::string& caption, DWORD timeoutMs = 10000);
+    // Waits for any message box of the process and reads it.
+    bool WaitMessageBox(testsupport::CaughtBox* box, HWND* hwnd, DWORD timeoutMs = 20000);
+    // Reads the next message box and presses its OK button.
+    bool DismissMessageBox(testsupport::CaughtBox* box, DWORD timeoutMs = 20000);
+    // Waits for the process to end; its exit code, or -1 on timeout.
+    long WaitExit(DWORD timeoutMs = 10000);
+    void Kill();
+
+    DWORD pid() const { return pi_.dwProcessId; }
+    HANDLE process() const { return pi_.hProcess; }
+
+private:
+    PROCESS_INFORMATION pi_ = {};
+};
+
+// Presses a dialog's button the way a click does (posted, so that a modal
+// loop it starts cannot block the test).
+void Press(HWND dialog, int id);
+
+}  // namespace e2e
+
+#endif

@@ -1,0 +1,146 @@
+// The real program, started as its own process in the test prefix and used
+// from outside as a person would use it. Everything it leaves behind is then
+// checked with the test's own file and registry calls.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "support.h"
+
+using namespace testsupport;
+using e2e::Press;
+using e2e::Stedlite;
+
+namespace {
+
+const char kFs98Key[] = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\6.1";
+const char kFs95Key[] = "SOFTWARE\\Microsoft\\Games\\Flight Simulator\\6.0";
+const char kSettings[] = ".Default\\Software\\VB and VBA Program Settings\\Stedlite";
+const char* const kDefaults[] = { "BURB.R8", "BURB2.R8", "BURB3.R8", "CITY.R8", "HIRISE.R8",
+                                  "MEDCITY.R8", "MEDRISE.R8", "URBAN.R8", "URBBURB.R8" };
+
+// The prefix's real simulator and settings keys, cleared before and after.
+class RealRegistry {
+public:
+    RealRegistry() { Clear(); }
+    ~RealRegistry() { Clear(); }
+    static void Clear()
+    {
+        RegistrySandbox::DeleteTree(HKEY_LOCAL_MACHINE, kFs98Key);
+        RegistrySandbox::DeleteTree(HKEY_LOCAL_MACHINE, kFs95Key);
+        RegistrySandbox::DeleteTree(HKEY_USERS, kSettings);
+    }
+};
+
+// Items of a list box in another process (the A form of LB_GETTEXT does not
+// cross processes under Wine).
+std::vector<std::string> RemoteListItems(HWND list)
+{
+    std::vector<std::string> items;
+    int n = (int)SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < n; ++i) {
+        WCHAR wide[512] = L"";
+        SendMessageW(list, LB_GETTEXT, i, (LPARAM)wide);
+        char narrow[512] = "";
+        WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, NULL, NULL);
+        items.push_back(narrow);
+    }
+    return items;
+}
+
+TEST(RealProgram, StartsShowsItsWindowAndExitsWithZero)
+{
+    RealRegistry reg;
+    TempDir tmp;
+    Stedlite app;
+    ASSERT_FALSE(e2e::StedliteExe().empty()) << "STEDLITE_EXE is not set";
+    ASSERT_TRUE(app.Start(tmp.path()));
+    HWND main = app.WaitMainWindow();
+    ASSERT_NE(main, (HWND)NULL);
+    EXPECT_TRUE(IsWindowVisible(main));
+    EXPECT_EQ(WindowText(main), "Remove Flickering Night Lights Program - FREEWARE");
+    // Nothing installed: the edition buttons are off, Exit is on.
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, 201)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, 204)));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, 205)));
+    PostMessageA(main, WM_COMMAND, 205, 0);
+    EXPECT_EQ(app.WaitExit(), 0);
+}
+
+TEST(RealProgram, RemovesTheFlickerAndRestoresIt)
+{
+    RealRegistry reg;
+    TempDir tmp;
+    const std::string install = tmp / "FS98";
+    const std::string textures = install + "\\Texture";
+    MakeDir(install);
+    MakeDir(textures);
+    std::vector<std::string> originals;
+    for (unsigned i = 0; i < 9; ++i) {
+        originals.push_back(MakeTexture(65536, i + 1));
+        ASSERT_TRUE(WriteFileBytes(textures + "\\" + kDefaults[i], originals.back()));
+    }
+    RegistrySandbox::SetString(HKEY_LOCAL_MACHINE, kFs98Key, "Path", install);
+
+    MakeDir(tmp / "app");
+    Stedlite app;
+    ASSERT_TRUE(app.Start(tmp / "app"));
+    HWND main = app.WaitMainWindow();
+    ASSERT_NE(main, (HWND)NULL);
+    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(main, 201)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, 202)));
+
+    // Remove the flicker.
+    PostMessageA(main, WM_COMMAND, 201, 0);
+    HWND dlg = app.WaitWindow("Remove Flicker from FS98 Texture Files");
+    ASSERT_NE(dlg, (HWND)NULL);
+    std::vector<std::string> want(kDefaults, kDefaults + 9);
+    EXPECT_EQ(RemoteListItems(GetDlgItem(dlg, 222)), want);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, 666)));
+    Press(dlg, 220);
+    CaughtBox box;
+    ASSERT_TRUE(app.DismissMessageBox(&box));
+    EXPECT_EQ(box.caption, "Task Completed");
+    EXPECT_EQ(box.text, "Night light flicker removed.");
+    EXPECT_STREQ(IconName(box.icon), "information");
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg, 666)));
+    Press(dlg, 2);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dlg); }));
+
+    const std::string backup = textures + "\\FlikBack";
+    for (unsigned i = 0; i < 9; ++i) {
+        SCOPED_TRACE(kDefaults[i]);
+        std::string now, kept;
+        ASSERT_TRUE(ReadFileBytes(textures + "\\" + kDefaults[i], &now));
+        ASSERT_TRUE(ReadFileBytes(backup + "\\" + kDefaults[i], &kept));
+        EXPECT_TRUE(now == Remapped(originals[i]));
+        EXPECT_TRUE(kept == originals[i]);
+    }
+    EXPECT_EQ(ListFiles(backup), want);
+    DWORD type = 0;
+    std::string stored;
+    ASSERT_TRUE(RegistrySandbox::GetRaw(HKEY_USERS, kSettings, "Path", &type, &stored));
+    EXPECT_EQ(type, (DWORD)REG_SZ);
+    EXPECT_EQ(std::string(stored.c_str()), backup);
+
+    // Put it back.
+    PostMessageA(main, WM_COMMAND, 203, 0);
+    ASSERT_TRUE(app.DismissMessageBox(&box));
+    EXPECT_EQ(box.caption, "Restore Flicker files");
+    EXPECT_EQ(box.text, "Restore operation completed.");
+    EXPECT_STREQ(IconName(box.icon), "information");
+    for (unsigned i = 0; i < 9; ++i) {
+        std::string now;
+        ASSERT_TRUE(ReadFileBytes(textures + "\\" + kDefaults[i], &now));
+        EXPECT_TRUE(now == originals[i]) << kDefaults[i];
+    }
+
+    PostMessageA(main, WM_COMMAND, 205, 0);
+    EXPECT_EQ(app.WaitExit(), 0);
+}
+
+}  // namespace
