@@ -1,0 +1,359 @@
+// Randomised rounds: each builds a texture folder and a backup folder with a
+// mix of faults, runs a conversion and a restore through the program's own
+// code, and checks that no original is lost and that the messages tell the
+// truth. The seed is printed; STEDLITE_SOAK_SEED replays it and
+// STEDLITE_SOAK_ROUNDS changes the number of rounds.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../../app/app.h"
+#include "../../app/editions.h"
+#include "../../resources/resource.h"
+#include "../../textures/backup.h"
+#include "../../textures/convert.h"
+#include "../../textures/restore.h"
+#include "support.h"
+
+using namespace testsupport;
+
+namespace {
+
+enum Fault {
+    kNormal,
+    kMissing,
+    kDuplicated,
+    kShort,
+    kEmpty,
+    kLong,
+    kReadOnlyTexture,
+    kReadOnlyBackup,     // a read-only earlier backup with other content
+    kHeldNoSharing,
+    kHeldReadSharing,
+    kBackupPresent,      // an earlier backup with other content
+    kFaultCount
+};
+
+const char* const kFaultNames[kFaultCount] = {
+    "normal", "missing", "duplicated", "short", "empty", "over-long", "read-only texture",
+    "read-only backup", "held without sharing", "held with read sharing", "backup present",
+};
+
+enum FolderFault { kFolderOk, kBackupFolderMissing, kBackupFolderIsFile, kFolderFaultCount };
+const char* const kFolderFaultNames[kFolderFaultCount] = { "backup folder ok",
+                                                           "backup folder missing",
+                                                           "backup folder is a file" };
+
+struct Entry {
+    std::string name;
+    Fault fault;
+    bool exists;             // texture present before the run
+    std::string original;    // texture before the run
+    bool hadBackup;          // a backup of that name before the run
+    std::string oldBackup;
+};
+
+// A hidden window that holds the conversion list, as the dialog does.
+struct ListHost {
+    HWND wnd, list, tick;
+    ListHost()
+    {
+        wnd = CreateWindowExA(0, "STATIC", "host", WS_POPUP, 0, 0, 10, 10, NULL, NULL,
+                              GetModuleHandleA(NULL), NULL);
+        list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | LBS_SORT | LBS_EXTENDEDSEL, 0, 0, 10,
+                               10, wnd, (HMENU)IDC_CONVERT_LIST, GetModuleHandleA(NULL), NULL);
+        tick = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, wnd, (HMENU)IDC_TICK,
+                               GetModuleHandleA(NULL), NULL);
+    }
+    ~ListHost() { DestroyWindow(wnd); }
+    void Add(const std::string& name) { SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)name.c_str()); }
+};
+
+unsigned SeedFromEnvironment()
+{
+    const char* s = getenv("STEDLITE_SOAK_SEED");
+    if (s && *s)
+        return (unsigned)strtoul(s, NULL, 10);
+    return (unsigned)GetTickCount() ^ (GetCurrentProcessId() << 16);
+}
+
+int RoundsFromEnvironment()
+{
+    const char* s = getenv("STEDLITE_SOAK_ROUNDS");
+    return s && *s ? atoi(s) : 300;
+}
+
+bool IsErrorCaption(const std::string& c)
+{
+    static const std::set<std::string> known = { "File not found Error", "Error", "Create Error",
+                                                 "Backup Error", "Write Error", "Size Error",
+                                                 "Name Error", "Path Error" };
+    return known.count(c) != 0;
+}
+
+TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
+{
+    const unsigned seed = SeedFromEnvironment();
+    const int rounds = RoundsFromEnvironment();
+    printf("soak: seed %u, %d rounds (STEDLITE_SOAK_SEED=%u replays)\n", seed, rounds, seed);
+    std::mt19937 rng(seed);
+    g_hInstance = GetModuleHandleA(NULL);
+
+    int faultSeen[kFaultCount] = {};
+    int folderSeen[kFolderFaultCount] = {};
+    int restoreReadOnlySeen = 0;
+    BoxCatcher boxes;
+
+    for (int round = 0; round < rounds && !HasFailure(); ++round) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
+        RegistrySandbox sandbox;
+        TempDir tmp;
+        const std::string install = tmp / "FS98";
+        const std::string textures = install + "\\Texture";
+        const std::string backup = textures + "\\FlikBack";
+        MakeDir(install);
+        MakeDir(textures);
+
+        ResetEditions();
+        Edition* ed = GetEdition(EDITION_FS98);
+        ASSERT_TRUE(CopyText(ed->installFolder, sizeof ed->installFolder, install.c_str()));
+        ed->present = true;
+        EstablishBackupFolder(ed);
+        ASSERT_EQ(std::string(ed->backupFolder), backup);
+        ASSERT_TRUE(DirExists(backup));
+
+        FolderFault folderFault = (FolderFault)(rng() % kFolderFaultCount);
+        ++folderSeen[folderFault];
+
+        // The names of this round and their faults.
+        std::vector<Entry> entries;
+        int count = 2 + (int)(rng() % 6);
+        for (int i = 0; i < count; ++i) {
+            Entry e;
+            e.name = "T" + std::to_string(round) + "_" + std::to_string(i) + ".R8";
+            e.fault = (Fault)(rng() % kFaultCount);
+            // Backup-folder faults leave no room for an earlier backup.
+            if (folderFault != kFolderOk && (e.fault == kReadOnlyBackup || e.fault == kBackupPresent))
+                e.fault = kNormal;
+            ++faultSeen[e.fault];
+            size_t size = 65536;
+            if (e.fault == kShort) size = 1 + rng() % 65535;
+            if (e.fault == kEmpty) size = 0;
+            if (e.fault == kLong) size = 65537 + rng() % 40000;
+            e.original = MakeTexture(size, rng());
+            e.exists = e.fault != kMissing;
+            e.hadBackup = e.fault == kReadOnlyBackup || e.fault == kBackupPresent;
+            if (e.exists) {
+                ASSERT_TRUE(WriteFileBytes(textures + "\\" + e.name, e.original));
+            }
+            if (e.fault == kReadOnlyTexture)
+                SetFileAttributesA((textures + "\\" + e.name).c_str(), FILE_ATTRIBUTE_READONLY);
+            if (e.hadBackup) {
+                e.oldBackup = MakeTexture(65536, rng());
+                ASSERT_TRUE(WriteFileBytes(backup + "\\" + e.name, e.oldBackup));
+                if (e.fault == kReadOnlyBackup)
+                    SetFileAttributesA((backup + "\\" + e.name).c_str(), FILE_ATTRIBUTE_READONLY);
+            }
+            entries.push_back(e);
+        }
+        if (folderFault == kBackupFolderMissing)
+            RemoveTree(backup);
+        if (folderFault == kBackupFolderIsFile) {
+            RemoveTree(backup);
+            ASSERT_TRUE(WriteFileBytes(backup, "not a folder"));
+        }
+
+        std::vector<HANDLE> held;
+        for (const Entry& e : entries) {
+            if (e.fault != kHeldNoSharing && e.fault != kHeldReadSharing)
+                continue;
+            DWORD share = e.fault == kHeldNoSharing ? 0 : FILE_SHARE_READ;
+            HANDLE h = CreateFileA((textures + "\\" + e.name).c_str(), GENERIC_READ, share, NULL,
+                                   OPEN_EXISTING, 0, NULL);
+            ASSERT_NE(h, INVALID_HANDLE_VALUE);
+            held.push_back(h);
+        }
+
+        // ---- conversion ----
+        ListHost host;
+        int listed = 0;
+        for (const Entry& e : entries) {
+            host.Add(e.name);
+            ++listed;
+            if (e.fault == kDuplicated) {
+                host.Add(e.name);
+                ++listed;
+            }
+        }
+        boxes.Clear();
+        RunConversion(ed, host.wnd);
+        ASSERT_FALSE(boxes.boxes.empty());
+        const CaughtBox last = boxes.boxes.back();
+        int errors = 0;
+        for (size_t i = 0; i + 1 < boxes.boxes.size(); ++i) {
+            EXPECT_TRUE(IsErrorCaption(boxes.boxes[i].caption)) << boxes.boxes[i].caption;
+            EXPECT_EQ(boxes.boxes[i].owner, host.wnd);
+            ++errors;
+        }
+        EXPECT_EQ(last.caption, "Task Completed");
+        if (errors == 0) {
+            EXPECT_EQ(last.text, "Night light flicker removed.");
+            EXPECT_EQ(last.icon, (UINT)MB_ICONINFORMATION);
+        } else {
+            // One report per failed entry; the rest were converted.
+            char want[128];
+            snprintf(want, sizeof want, "Night light flicker removed from %d of %d textures.",
+                     listed - errors, listed);
+            EXPECT_EQ(last.text, want);
+            EXPECT_EQ(last.icon, (UINT)MB_ICONWARNING);
+        }
+
+        // What each fault must give, where the outcome does not depend on
+        // the file system's sharing rules.
+        std::multiset<std::string> captions;
+        for (size_t i = 0; i + 1 < boxes.boxes.size(); ++i)
+            captions.insert(boxes.boxes[i].caption + "|" + boxes.boxes[i].text);
+        for (const Entry& e : entries) {
+            SCOPED_TRACE(e.name + " (" + kFaultNames[e.fault] + ")");
+            if (e.fault == kMissing) {
+                EXPECT_EQ(captions.count("File not found Error|ERROR : The file " + e.name +
+                                         "could not be opened."),
+                          1u);
+            }
+            if (e.fault == kShort || e.fault == kEmpty) {
+                EXPECT_EQ(captions.count("Size Error|ERROR : The file " + e.name +
+                                         " is shorter than 65,536 bytes."),
+                          1u);
+            }
+            if (e.fault == kHeldNoSharing) {
+                EXPECT_EQ(captions.count("File not found Error|ERROR : The file " + e.name +
+                                         "could not be opened."),
+                          1u);
+            }
+            if (folderFault != kFolderOk && e.exists && e.original.size() >= 65536 &&
+                e.fault != kHeldNoSharing) {
+                EXPECT_EQ(captions.count("Backup Error|ERROR : The file " + e.name +
+                                         " could not be backed up."),
+                          e.fault == kDuplicated ? 2u : 1u);
+            }
+        }
+
+        // The invariant after the run.
+        for (const Entry& e : entries) {
+            SCOPED_TRACE(e.name + " (" + kFaultNames[e.fault] + ")");
+            std::string now, kept;
+            bool hasNow = ReadFileBytes(textures + "\\" + e.name, &now);
+            bool hasKept = ReadFileBytes(backup + "\\" + e.name, &kept);
+            if (!e.exists) {
+                EXPECT_FALSE(hasNow);
+                continue;
+            }
+            if (e.hadBackup) {
+                // An earlier backup is never replaced; the texture is the
+                // one it had or its converted form.
+                EXPECT_TRUE(hasKept && kept == e.oldBackup);
+                EXPECT_TRUE(hasNow && (now == e.original ||
+                                       now == Remapped(e.original) + e.original.substr(
+                                                  std::min<size_t>(65536, e.original.size()))));
+                continue;
+            }
+            bool untouched = hasNow && now == e.original;
+            bool converted = hasKept && kept == e.original && hasNow && now == Remapped(e.original);
+            EXPECT_TRUE(untouched || converted)
+                << "texture " << (hasNow ? now.size() : 0) << " bytes, backup "
+                << (hasKept ? kept.size() : 0) << " bytes";
+        }
+
+        // ---- restore ----
+        bool releaseFirst = rng() % 2 == 0;
+        if (releaseFirst) {
+            for (HANDLE h : held)
+                CloseHandle(h);
+            held.clear();
+        }
+        bool readOnlyFolder = rng() % 4 == 0;
+        if (readOnlyFolder) {
+            SetFileAttributesA(textures.c_str(), FILE_ATTRIBUTE_READONLY);
+            ++restoreReadOnlySeen;
+        }
+        std::vector<std::string> inBackup =
+            DirExists(backup) ? ListFiles(backup) : std::vector<std::string>();
+        boxes.Clear();
+        RestoreFlicker(ed, host.wnd);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        const CaughtBox& r = boxes.boxes[0];
+        EXPECT_EQ(r.caption, "Restore Flicker files");
+        int differ = 0;
+        for (const std::string& name : inBackup) {
+            std::string a, b;
+            ReadFileBytes(backup + "\\" + name, &a);
+            if (!ReadFileBytes(textures + "\\" + name, &b) || a != b)
+                ++differ;
+        }
+        if (r.text == "Restore operation completed.") {
+            EXPECT_EQ(r.icon, (UINT)MB_ICONINFORMATION);
+            EXPECT_EQ(differ, 0) << "success reported, yet a texture differs from its backup";
+        } else {
+            int k = 0, n = 0;
+            ASSERT_EQ(sscanf(r.text.c_str(),
+                             "Restore operation completed, but %d of %d files could not be copied back.",
+                             &k, &n),
+                      2)
+                << r.text;
+            EXPECT_EQ(r.icon, (UINT)MB_ICONWARNING);
+            EXPECT_EQ(n, (int)inBackup.size());
+            EXPECT_GE(k, 1);
+            EXPECT_GE(k, differ);
+            EXPECT_LE(k, n);
+        }
+
+        // With every obstacle gone, a second restore brings back every
+        // original byte for byte.
+        for (HANDLE h : held)
+            CloseHandle(h);
+        held.clear();
+        SetFileAttributesA(textures.c_str(), FILE_ATTRIBUTE_NORMAL);
+        for (const Entry& e : entries)
+            SetFileAttributesA((textures + "\\" + e.name).c_str(), FILE_ATTRIBUTE_NORMAL);
+        boxes.Clear();
+        RestoreFlicker(ed, host.wnd);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, "Restore operation completed.");
+        for (const Entry& e : entries) {
+            SCOPED_TRACE(e.name + " (" + kFaultNames[e.fault] + ")");
+            std::string now;
+            bool hasNow = ReadFileBytes(textures + "\\" + e.name, &now);
+            if (!e.exists) {
+                EXPECT_FALSE(hasNow);
+                continue;
+            }
+            ASSERT_TRUE(hasNow);
+            EXPECT_TRUE(now == (e.hadBackup ? e.oldBackup : e.original));
+        }
+    }
+
+    for (int f = 0; f < kFaultCount; ++f) {
+        printf("soak: %-24s %d names\n", kFaultNames[f], faultSeen[f]);
+        if (rounds >= 100) {
+            EXPECT_GT(faultSeen[f], 0) << kFaultNames[f];
+        }
+    }
+    for (int f = 0; f < kFolderFaultCount; ++f) {
+        printf("soak: %-24s %d rounds\n", kFolderFaultNames[f], folderSeen[f]);
+        if (rounds >= 100) {
+            EXPECT_GT(folderSeen[f], 0) << kFolderFaultNames[f];
+        }
+    }
+    printf("soak: %-24s %d rounds\n", "read-only texture folder", restoreReadOnlySeen);
+}
+
+}  // namespace
