@@ -1,4 +1,123 @@
+// The add-textures dialog: R8 files of the simulator's texture folder, picked
+// and added to the conversion list.
+#include <windows.h>
+
+#include <strsafe.h>
+
+#include "../app/app.h"
+#include "../app/editions.h"
+#include "../resources/resource.h"
+#include "../textures/text.h"
 #include "dialogs.h"
 
-// TODO(dialogs): not built yet.
-void OpenAddTexturesDialog(Edition*, HWND) {}
+namespace {
+
+// Posted from WM_INITDIALOG so that the report appears over the dialog.
+const UINT WM_APP_PATH_TOO_LONG = WM_APP + 1;
+
+// The conversion dialog whose list receives the names (modal: one at most).
+HWND g_addTarget;
+
+// Fills the list with the R8 files of the texture folder. False when the
+// pattern does not fit its field: the list then stays empty.
+bool ListTextures(HWND dlg, const Edition* ed)
+{
+    char pattern[FOLDER_CAP];
+    if (!JoinText(pattern, sizeof pattern, ed->installFolder, "\\texture\\*.r8", NULL))
+        return false;
+    // The listing makes the pattern's folder the current one; put the old
+    // one back so that nothing else sees the change (and the folder is not
+    // held open).
+    char cwd[MAX_PATH];
+    DWORD got = GetCurrentDirectoryA(ARRAYSIZE(cwd), cwd);
+    bool restore = got > 0 && got < ARRAYSIZE(cwd);
+    // DlgDirList writes into the pattern: it must be this writable copy. A
+    // missing folder simply leaves the list empty.
+    DlgDirListA(dlg, pattern, IDC_ADD_LIST, 0, DDL_READONLY);
+    if (restore)
+        SetCurrentDirectoryA(cwd);
+    return true;
+}
+
+// Too long for the 32-byte name field: reported and left out, never cut,
+// since a cut name would convert some other file.
+void ReportLongName(HWND dlg, HWND list, int index, int len)
+{
+    char name[MAX_PATH];
+    name[0] = '\0';
+    if (len < (int)ARRAYSIZE(name))
+        SendMessageA(list, LB_GETTEXT, index, (LPARAM)name);
+    char text[MAX_PATH + 64];
+    if (!JoinText(text, sizeof text, "ERROR : The file name ", name, " is too long."))
+        CopyText(text, sizeof text, "ERROR : The file name is too long.");
+    MessageBoxA(dlg, text, "Name Error", MB_OK | MB_ICONINFORMATION);
+}
+
+void AddPicked(HWND dlg)
+{
+    HWND list = GetDlgItem(dlg, IDC_ADD_LIST);
+    HWND target = GetDlgItem(g_addTarget, IDC_CONVERT_LIST);
+    if (SendMessageA(list, LB_GETSELCOUNT, 0, 0) <= 0)
+        return;
+    int count = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count; ++i) {
+        if (SendMessageA(list, LB_GETSEL, i, 0) <= 0)
+            continue;
+        int len = (int)SendMessageA(list, LB_GETTEXTLEN, i, 0);
+        if (len < 0)
+            continue;
+        if (len >= NAME_CAP) {
+            ReportLongName(dlg, list, i, len);
+            continue;
+        }
+        char name[NAME_CAP];
+        name[0] = '\0';
+        SendMessageA(list, LB_GETTEXT, i, (LPARAM)name);
+        CharUpperA(name);
+        // Names already listed are added again: the list allows duplicates.
+        SendMessageA(target, LB_ADDSTRING, 0, (LPARAM)name);
+    }
+}
+
+INT_PTR CALLBACK AddTexturesDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_INITDIALOG:
+        if (!ListTextures(dlg, (const Edition*)lParam))
+            PostMessageA(dlg, WM_APP_PATH_TOO_LONG, 0, 0);
+        return TRUE;
+    case WM_APP_PATH_TOO_LONG:
+        // The modal loop shows the dialog only once its queue is empty.
+        if (!IsWindowVisible(dlg))
+            ShowWindow(dlg, SW_SHOWNORMAL);
+        MessageBoxA(dlg, "ERROR : The texture folder path is too long.", "Path Error",
+                    MB_OK | MB_ICONINFORMATION);
+        return FALSE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+            AddPicked(dlg);
+            EndDialog(dlg, IDOK);
+            break;
+        case IDCANCEL:
+            EndDialog(dlg, IDCANCEL);
+            break;
+        default:
+            break;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+void OpenAddTexturesDialog(Edition* ed, HWND convDlg)
+{
+    if (ed == NULL)
+        return;
+    g_addTarget = convDlg;
+    DialogBoxParamA(g_hInstance, "ADDTEXTURE", convDlg, AddTexturesDlgProc, (LPARAM)ed);
+    g_addTarget = NULL;
+}

@@ -1,4 +1,104 @@
+// The conversion dialog: the list of textures to convert, the backup path,
+// adding and removing names, and the run itself.
+#include <windows.h>
+
+#include "../app/app.h"
+#include "../app/editions.h"
+#include "../resources/resource.h"
+#include "../textures/backup.h"
+#include "../textures/convert.h"
 #include "dialogs.h"
 
-// TODO(dialogs): not built yet.
-void OpenConversionDialog(Edition*, HWND) {}
+namespace {
+
+const char* const kDefaultTextures[] = {
+    "BURB.R8", "BURB2.R8", "BURB3.R8", "CITY.R8", "HIRISE.R8",
+    "MEDCITY.R8", "MEDRISE.R8", "URBAN.R8", "URBBURB.R8",
+};
+
+// Edition of the open conversion dialog (it is modal, so there is one at most).
+Edition* g_convEdition;
+
+// Deletes every selected entry; the others keep their order. Each sweep
+// visits the indexes counted when it starts, so entries that move down into
+// a visited index are caught by the next sweep.
+void RemoveSelected(HWND list)
+{
+    for (;;) {
+        int count = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+        bool removed = false;
+        for (int i = 0; i < count; ++i) {
+            if (SendMessageA(list, LB_GETSEL, i, 0) > 0) {
+                SendMessageA(list, LB_DELETESTRING, i, 0);
+                removed = true;
+            }
+        }
+        // A list that reports a selection it would not give up must not
+        // keep us here for ever.
+        if (SendMessageA(list, LB_GETSELCOUNT, 0, 0) <= 0 || !removed)
+            return;
+    }
+}
+
+void OnCommand(HWND dlg, WPARAM wParam, LPARAM lParam)
+{
+    Edition* ed = g_convEdition;
+    switch (LOWORD(wParam)) {
+    case IDCANCEL:
+        EndDialog(dlg, IDCANCEL);
+        break;
+    case IDC_CONVERT_RUN:
+        RunConversion(ed, dlg);
+        break;
+    case IDC_CONVERT_LIST:
+        if (HIWORD(wParam) == LBN_SELCHANGE) {
+            LRESULT selected = SendMessageA((HWND)lParam, LB_GETSELCOUNT, 0, 0);
+            EnableWindow(GetDlgItem(dlg, IDC_REMOVE_TEXTURES), selected > 0);
+        }
+        break;
+    case IDC_SHOW_BACKUP_PATH:
+        MessageBoxA(dlg, ed->backupFolder, ed->traits->backupPathCaption,
+                    MB_OK | MB_ICONINFORMATION);
+        break;
+    case IDC_ADD_TEXTURES:
+        OpenAddTexturesDialog(ed, dlg);
+        break;
+    case IDC_REMOVE_TEXTURES:
+        RemoveSelected(GetDlgItem(dlg, IDC_CONVERT_LIST));
+        break;
+    default:
+        // Includes IDOK, which Enter sends while the list has the focus.
+        break;
+    }
+}
+
+INT_PTR CALLBACK ConversionDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_INITDIALOG: {
+        g_convEdition = (Edition*)lParam;
+        HWND list = GetDlgItem(dlg, IDC_CONVERT_LIST);
+        for (const char* name : kDefaultTextures)
+            SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)name);
+        EstablishBackupFolder(g_convEdition);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        OnCommand(dlg, wParam, lParam);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+// One template serves both editions: its caption names FS98 either way, and
+// only the record passed in decides which folders are worked on.
+void OpenConversionDialog(Edition* ed, HWND owner)
+{
+    if (ed == NULL)
+        return;
+    DialogBoxParamA(g_hInstance, "FS98DIALOG1", owner, ConversionDlgProc, (LPARAM)ed);
+    g_convEdition = NULL;
+}

@@ -1,6 +1,157 @@
+// The information dialogs: Paths, About and the conditions of use. They
+// change nothing, and each closes only through its OK button.
+#include <windows.h>
+
+#include <strsafe.h>
+
+#include "../app/app.h"
+#include "../app/editions.h"
+#include "../resources/resource.h"
 #include "dialogs.h"
 
-// TODO(dialogs): not built yet.
-void OpenPathsDialog(HWND) {}
-void OpenAboutDialog(HWND) {}
-void OpenConditionsDialog(HWND) {}
+namespace {
+
+// Brush behind "FREEWARE ONLY", alive while the About dialog is open.
+HBRUSH g_aboutBrush;
+
+// The conditions of use, one line each. The text must fit control 789
+// line for line, so no line is longer than the control is wide.
+const char* const kConditionLines[] = {
+    "",
+    "*  MAY NOT BE sold.",
+    "*  MAY NOT BE offered for download by any service that",
+    "   charges download fees.",
+    "*  MAY NOT BE distributed through bulletin board systems",
+    "   (BBSs) owned or operated by a firm that sells computer",
+    "   hardware or software.",
+    "*  MAY NOT BE included in any service or collection for",
+    "   which money is charged.",
+    "*  MAY NOT BE distributed commercially under any pretext,",
+    "   including on disks and CD-ROMs given away with",
+    "   magazines or books.",
+    "*  MAY NOT BE included in any printed or electronic storage",
+    "   form or package that is sold, such as books, disks or",
+    "   CD-ROMs, nor redistributed by anyone who charges for the",
+    "   materials used, for handling or for any other part of the",
+    "   distribution.",
+    "*  MAY NOT BE disassembled, decompiled or otherwise reverse",
+    "   engineered.",
+    "The program may be uploaded to bulletin boards and passed on",
+    "free of charge, as long as the executable STEDLITE.EXE is",
+    "passed on unchanged.",
+    "",
+    "Thank you for respecting these terms.  -  the Stedlite developers",
+};
+
+// The conditions text: every line followed by a line feed. A line that
+// would not fit whole is left out with everything after it.
+void BuildConditions(char* text, size_t cap)
+{
+    text[0] = '\0';
+    for (const char* line : kConditionLines) {
+        size_t before = 0;
+        StringCchLengthA(text, cap, &before);
+        if (FAILED(StringCchCatA(text, cap, line)) || FAILED(StringCchCatA(text, cap, "\n"))) {
+            text[before] = '\0';
+            return;
+        }
+    }
+}
+
+void ShowFolder(HWND dlg, int id, const Edition* ed)
+{
+    SetDlgItemTextA(dlg, id, ed->present ? ed->installFolder : "Not installed");
+}
+
+// None of these dialogs handles IDCANCEL: Esc and the close box leave them open.
+INT_PTR CALLBACK PathsDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
+{
+    switch (msg) {
+    case WM_INITDIALOG:
+        ShowFolder(dlg, IDC_PATH_FS98, GetEdition(EDITION_FS98));
+        ShowFolder(dlg, IDC_PATH_FS95, GetEdition(EDITION_FS95));
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+            EndDialog(dlg, IDOK);
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+INT_PTR CALLBACK AboutDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_INITDIALOG:
+        g_aboutBrush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+        return TRUE;
+    case WM_CTLCOLORSTATIC:
+        if (GetDlgCtrlID((HWND)lParam) == IDC_ABOUT_FREEWARE) {
+            HDC dc = (HDC)wParam;
+            SetTextColor(dc, RGB(255, 0, 0));
+            SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+            return (INT_PTR)g_aboutBrush;
+        }
+        // The other statics get colour index 0 plus one, with their colours
+        // left as they are.
+        return (INT_PTR)1;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+            EndDialog(dlg, IDOK);
+            return TRUE;
+        case IDC_ABOUT_CONDITIONS:
+            OpenConditionsDialog(dlg);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    case WM_DESTROY:
+        if (g_aboutBrush != NULL)
+            DeleteObject(g_aboutBrush);
+        g_aboutBrush = NULL;
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+INT_PTR CALLBACK ConditionsDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
+{
+    switch (msg) {
+    case WM_INITDIALOG: {
+        char text[2000];
+        BuildConditions(text, ARRAYSIZE(text));
+        SetDlgItemTextA(dlg, IDC_CONDITIONS_TEXT, text);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+            EndDialog(dlg, IDOK);
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+void OpenPathsDialog(HWND owner)
+{
+    DialogBoxParamA(g_hInstance, "FSPaths", owner, PathsDlgProc, 0);
+}
+
+void OpenAboutDialog(HWND owner)
+{
+    DialogBoxParamA(g_hInstance, "AboutFlicker", owner, AboutDlgProc, 0);
+}
+
+void OpenConditionsDialog(HWND owner)
+{
+    DialogBoxParamA(g_hInstance, "CONDITIONS", owner, ConditionsDlgProc, 0);
+}
