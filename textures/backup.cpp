@@ -1,15 +1,78 @@
 #include <windows.h>
 
+#include <string.h>
+
 #include "backup.h"
 
 #include "../app/editions.h"
+#include "regtext.h"
+#include "text.h"
 
 const char kSettingsSubkey[] = ".Default\\Software\\VB and VBA Program Settings\\Stedlite";
 
-// TODO(textures): establishes nothing yet.
-void EstablishBackupFolder(Edition*) {}
-bool ReadStoredBackupFolder(const Edition*, char* dst, size_t cap)
+namespace {
+
+// How the stored folder of an edition stands.
+enum StoredState { STORED_USABLE, STORED_NO_KEY, STORED_ABSENT, STORED_UNUSABLE };
+
+StoredState ReadStored(const Edition* ed, char* dst, size_t cap)
 {
-    if (dst && cap) dst[0] = '\0';
-    return false;
+    HKEY key = NULL;
+    if (RegOpenKeyExA(HKEY_USERS, kSettingsSubkey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+        return STORED_NO_KEY;
+    const char* name = ed->traits->settingsValue;
+    StoredState state = STORED_USABLE;
+    if (!ReadRegText(key, name, dst, cap)) {
+        // Only a value that is not there at all may be replaced by a default:
+        // one that is there but unusable may still name the user's backups.
+        LONG rc = RegQueryValueExA(key, name, NULL, NULL, NULL, NULL);
+        state = rc == ERROR_FILE_NOT_FOUND ? STORED_ABSENT : STORED_UNUSABLE;
+    }
+    RegCloseKey(key);
+    return state;
+}
+
+}  // namespace
+
+void EstablishBackupFolder(Edition* ed)
+{
+    if (ed == NULL)
+        return;
+    ed->backupFolder[0] = '\0';
+    StoredState state = ReadStored(ed, ed->backupFolder, sizeof ed->backupFolder);
+    if (state == STORED_USABLE || state == STORED_UNUSABLE)
+        return;  // used unchanged, existing or not; or left empty so runs back nothing up
+
+    // With no install folder the default would be a folder of the current
+    // drive's root, stored for good: store nothing instead.
+    if (ed->installFolder[0] == '\0')
+        return;
+    const char* sub =
+        state == STORED_NO_KEY ? ed->traits->backupSubNoKey : ed->traits->backupSubNoValue;
+    if (!JoinText(ed->backupFolder, sizeof ed->backupFolder, ed->installFolder, sub, NULL))
+        return;  // refused, never cut: a cut path names another folder
+
+    // An existing folder is fine; one that cannot be made makes the moves
+    // into it fail later, and those names are then left untouched.
+    CreateDirectoryA(ed->backupFolder, NULL);
+
+    const char* name = ed->traits->settingsValue;
+    HKEY key = NULL;
+    if (RegCreateKeyExA(HKEY_USERS, kSettingsSubkey, 0, (LPSTR)name, REG_OPTION_NON_VOLATILE,
+                        KEY_ALL_ACCESS, NULL, &key, NULL) != ERROR_SUCCESS)
+        return;  // used for this dialog, not stored
+    // The byte count is the path's length: no terminator is stored.
+    RegSetValueExA(key, name, 0, REG_SZ, (const BYTE*)ed->backupFolder,
+                   (DWORD)strlen(ed->backupFolder));
+    RegCloseKey(key);
+}
+
+bool ReadStoredBackupFolder(const Edition* ed, char* dst, size_t cap)
+{
+    if (dst == NULL || cap == 0)
+        return false;
+    dst[0] = '\0';
+    if (ed == NULL)
+        return false;
+    return ReadStored(ed, dst, cap) == STORED_USABLE;
 }

@@ -1,6 +1,178 @@
+#include <windows.h>
+#include <strsafe.h>
+
 #include "convert.h"
 
 #include "../app/editions.h"
+#include "../resources/resource.h"
+#include "remap.h"
+#include "text.h"
 
-// TODO(textures): not built yet.
-void RunConversion(Edition*, HWND) {}
+namespace {
+
+// Room for a message that quotes a name longer than any name field.
+enum { LONG_TEXT_CAP = 600 };
+// The not-opened message: its fixed parts and a 31-character name fit.
+enum { NOT_OPENED_CAP = 80 };
+
+void Report(HWND dialog, const char* text, const char* caption, UINT icon)
+{
+    MessageBoxA(dialog, text, caption, MB_OK | icon);
+    // The box's own cursor replaces the wait cursor; the run is not over.
+    SetCursor(LoadCursorA(NULL, IDC_WAIT));
+}
+
+// "ERROR : The file name <name> is too long.", with the name left out when
+// even the long field cannot hold it.
+void ReportLongName(HWND dialog, HWND list, int index, int len)
+{
+    char name[LONG_TEXT_CAP];
+    char text[LONG_TEXT_CAP];
+    bool named = false;
+    if (len < (int)sizeof name && SendMessageA(list, LB_GETTEXT, index, (LPARAM)name) == len)
+        named = JoinText(text, sizeof text, "ERROR : The file name ", name, " is too long.");
+    if (!named)
+        CopyText(text, sizeof text, "ERROR : A file name is too long.");
+    Report(dialog, text, "Name Error", MB_ICONINFORMATION);
+}
+
+void ReportAboutFile(HWND dialog, const char* head, const char* name, const char* rest,
+                     const char* caption)
+{
+    char text[LONG_TEXT_CAP];
+    JoinText(text, sizeof text, head, name, rest);
+    Report(dialog, text, caption, MB_ICONINFORMATION);
+}
+
+bool IsFile(const char* path)
+{
+    DWORD attrs = GetFileAttributesA(path);
+    return attrs != INVALID_FILE_ATTRIBUTES && !(attrs & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Reads up to TEXTURE_SIZE bytes; got is how many there were.
+bool ReadBlock(HANDLE file, uint8_t* block, DWORD* got)
+{
+    *got = 0;
+    while (*got < TEXTURE_SIZE) {
+        DWORD n = 0;
+        if (!ReadFile(file, block + *got, TEXTURE_SIZE - *got, &n, NULL))
+            return false;
+        if (n == 0)
+            break;  // end of file
+        *got += n;
+    }
+    return true;
+}
+
+// Converts entry `index` of the list. True only when its converted block was
+// written in full. The original is never written over before a backup of that
+// name exists, so a kill at any moment leaves it in one folder or the other.
+bool ConvertEntry(Edition* ed, HWND dialog, HWND list, int index)
+{
+    int len = (int)SendMessageA(list, LB_GETTEXTLEN, index, 0);
+    if (len == LB_ERR)
+        return false;
+    // Measured before reading, so that the name field is never overrun.
+    if (len > NAME_CAP - 1) {
+        ReportLongName(dialog, list, index, len);
+        return false;
+    }
+    char name[NAME_CAP];
+    if (SendMessageA(list, LB_GETTEXT, index, (LPARAM)name) != len)
+        return false;
+
+    char texturePath[FOLDER_CAP];
+    char backupPath[FOLDER_CAP];
+    if (!JoinText(texturePath, sizeof texturePath, ed->installFolder, "\\Texture\\", name)) {
+        ReportAboutFile(dialog, "ERROR : The path of the file ", name, " is too long.", "Path Error");
+        return false;
+    }
+    // No backup folder: no backup can be made, so nothing is touched.
+    if (ed->backupFolder[0] == '\0') {
+        ReportAboutFile(dialog, "ERROR : The file ", name, " could not be backed up.", "Backup Error");
+        return false;
+    }
+    if (!JoinText(backupPath, sizeof backupPath, ed->backupFolder, "\\", name)) {
+        ReportAboutFile(dialog, "ERROR : The path of the file ", name, " is too long.", "Path Error");
+        return false;
+    }
+
+    HANDLE file = CreateFileA(texturePath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE) {
+        char text[NOT_OPENED_CAP];
+        // The name is glued to the rest of the text, as users have always seen it.
+        JoinText(text, sizeof text, "ERROR : The file ", name, "could not be opened.");
+        Report(dialog, text, "File not found Error", MB_ICONINFORMATION);
+        return false;
+    }
+    DWORD got = 0;
+    bool read = ReadBlock(file, ed->texture, &got);
+    CloseHandle(file);
+    if (!read) {
+        Report(dialog, "ERROR : Could not read file.", "Error", MB_ICONINFORMATION);
+        return false;
+    }
+    // A short file would be written out with bytes of another texture.
+    if (got < TEXTURE_SIZE) {
+        ReportAboutFile(dialog, "ERROR : The file ", name, " is shorter than 65,536 bytes.", "Size Error");
+        return false;
+    }
+
+    // A move that fails because that name is already backed up keeps the
+    // earlier backup and the texture is rewritten in place; any other failure
+    // leaves the texture as it is, since it would have no backup.
+    if (!MoveFileA(texturePath, backupPath) && !IsFile(backupPath)) {
+        ReportAboutFile(dialog, "ERROR : The file ", name, " could not be backed up.", "Backup Error");
+        return false;
+    }
+
+    RemapNightLights(ed->texture);
+    file = CreateFileA(texturePath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, NULL,
+                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE) {
+        Report(dialog, "ERROR : Could not create new file.", "Create Error", MB_ICONINFORMATION);
+        return false;
+    }
+    DWORD written = 0;
+    BOOL wrote = WriteFile(file, ed->texture, TEXTURE_SIZE, &written, NULL);
+    CloseHandle(file);
+    if (!wrote || written != TEXTURE_SIZE) {
+        Report(dialog, "ERROR : Could not write file.", "Write Error", MB_ICONINFORMATION);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void RunConversion(Edition* ed, HWND dialog)
+{
+    if (ed == NULL)
+        return;
+    SetCursor(LoadCursorA(NULL, IDC_WAIT));
+    HWND list = GetDlgItem(dialog, IDC_CONVERT_LIST);
+    int count = list ? (int)SendMessageA(list, LB_GETCOUNT, 0, 0) : 0;
+    if (count < 0)
+        count = 0;
+    int converted = 0;
+    for (int i = 0; i < count; ++i) {
+        if (ConvertEntry(ed, dialog, list, i))
+            ++converted;
+        HWND tick = GetDlgItem(dialog, IDC_TICK);
+        if (tick)
+            ShowWindow(tick, SW_SHOW);
+    }
+    SetCursor(LoadCursorA(NULL, IDC_ARROW));
+
+    if (converted == count) {
+        MessageBoxA(dialog, "Night light flicker removed.", "Task Completed",
+                    MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    char text[128];
+    StringCchPrintfA(text, ARRAYSIZE(text), "Night light flicker removed from %d of %d textures.",
+                     converted, count);
+    MessageBoxA(dialog, text, "Task Completed", MB_OK | MB_ICONWARNING);
+}
