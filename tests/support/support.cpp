@@ -220,12 +220,34 @@ std::string WindowText(HWND hwnd)
     return buf;
 }
 
+namespace {
+
+// A message box holds its buttons (IDOK to IDCONTINUE, IDHELP), its icon
+// (20 on Windows, 1088 under Wine) and its text (0xFFFF) and nothing else; a
+// dialog's unnamed statics also carry 0xFFFF, but a dialog has other IDs too.
+BOOL CALLBACK FindForeignChild(HWND child, LPARAM lp)
+{
+    int id = GetDlgCtrlID(child) & 0xFFFF;
+    bool boxId = (id >= IDOK && id <= 11) || id == 20 || id == 1088 || id == 0xFFFF;
+    if (!boxId) {
+        *(bool*)lp = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
 bool IsMessageBox(HWND hwnd)
 {
     char cls[32];
     if (!GetClassNameA(hwnd, cls, sizeof cls) || strcmp(cls, "#32770") != 0)
         return false;
-    return GetDlgItem(hwnd, 0xFFFF) != NULL;
+    if (GetDlgItem(hwnd, 0xFFFF) == NULL)
+        return false;
+    bool foreign = false;
+    EnumChildWindows(hwnd, FindForeignChild, (LPARAM)&foreign);
+    return !foreign;
 }
 
 namespace {
