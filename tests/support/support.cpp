@@ -280,6 +280,92 @@ UINT IconKind(HICON icon)
     return 0xFFFFFFFF;
 }
 
+// Renders an icon at 32 x 32 on a solid background into 32-bit pixels.
+void RenderIcon(HICON icon, COLORREF bg, DWORD* out)
+{
+    HDC screen = GetDC(NULL);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = 32;
+    bi.bmiHeader.biHeight = -32;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = NULL;
+    HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    HBRUSH brush = CreateSolidBrush(bg);
+    RECT r = { 0, 0, 32, 32 };
+    FillRect(mem, &r, brush);
+    DeleteObject(brush);
+    DrawIconEx(mem, 0, 0, icon, 32, 32, 0, NULL, DI_NORMAL);
+    GdiFlush();
+    memcpy(out, bits, 32 * 32 * 4);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(NULL, screen);
+}
+
+// The icon a static of another process shows, told from its pixels on the
+// screen: icon handles do not cross processes.
+UINT IconKindByPixels(HWND iconCtl)
+{
+    DWORD shown[32 * 32];
+    {
+        // Another process's window surface is not readable through its own
+        // DC under Wine; the screen is.
+        RECT where;
+        GetWindowRect(iconCtl, &where);
+        HDC src = GetDC(NULL);
+        HDC mem = CreateCompatibleDC(src);
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = 32;
+        bi.bmiHeader.biHeight = -32;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = NULL;
+        HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+        HGDIOBJ old = SelectObject(mem, bmp);
+        BitBlt(mem, 0, 0, 32, 32, src, where.left, where.top, SRCCOPY);
+        GdiFlush();
+        memcpy(shown, bits, sizeof shown);
+        SelectObject(mem, old);
+        DeleteObject(bmp);
+        DeleteDC(mem);
+        ReleaseDC(NULL, src);
+    }
+    struct { LPCSTR id; UINT kind; } kinds[] = {
+        { IDI_ASTERISK, MB_ICONINFORMATION },
+        { IDI_EXCLAMATION, MB_ICONWARNING },
+        { IDI_HAND, MB_ICONERROR },
+        { IDI_QUESTION, MB_ICONQUESTION },
+    };
+    UINT best = 0xFFFFFFFF;
+    int bestMatch = -1;
+    for (auto& k : kinds) {
+        DWORD onBlack[32 * 32], onWhite[32 * 32];
+        HICON icon = LoadIconA(NULL, k.id);
+        RenderIcon(icon, RGB(0, 0, 0), onBlack);
+        RenderIcon(icon, RGB(255, 255, 255), onWhite);
+        int opaque = 0, match = 0;
+        for (int i = 0; i < 32 * 32; ++i) {
+            if ((onBlack[i] & 0xFFFFFF) != (onWhite[i] & 0xFFFFFF))
+                continue;  // transparent there
+            ++opaque;
+            if ((onBlack[i] & 0xFFFFFF) == (shown[i] & 0xFFFFFF))
+                ++match;
+        }
+        // Nearly every opaque pixel must agree.
+        if (opaque > 0 && match * 100 >= opaque * 95 && match > bestMatch) {
+            bestMatch = match;
+            best = k.kind;
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 CaughtBox ReadMessageBox(HWND hwnd)
@@ -290,6 +376,15 @@ CaughtBox ReadMessageBox(HWND hwnd)
     HWND iconCtl = NULL;
     EnumChildWindows(hwnd, FindIconChild, (LPARAM)&iconCtl);
     box.icon = iconCtl ? IconKind((HICON)SendMessageA(iconCtl, STM_GETICON, 0, 0)) : 0;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (iconCtl != NULL && pid != GetCurrentProcessId()) {
+        // Its pixels are read once the box has been drawn.
+        DWORD start = GetTickCount();
+        do {
+            box.icon = IconKindByPixels(iconCtl);
+        } while (box.icon == 0xFFFFFFFF && GetTickCount() - start < 3000 && (Sleep(20), true));
+    }
     box.owner = GetWindow(hwnd, GW_OWNER);
     return box;
 }
