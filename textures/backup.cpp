@@ -41,7 +41,7 @@ void EstablishBackupFolder(Edition* ed)
     ed->backupFolder[0] = '\0';
     StoredState state = ReadStored(ed, ed->backupFolder, sizeof ed->backupFolder);
     if (state == STORED_USABLE || state == STORED_UNUSABLE)
-        return;  // used unchanged, existing or not; or left empty so runs back nothing up
+        return;  // used unchanged, existing or not; or left empty, so runs touch nothing
 
     // With no install folder the default would be a folder of the current
     // drive's root, stored for good: store nothing instead.
@@ -58,8 +58,17 @@ void EstablishBackupFolder(Edition* ed)
 
     const char* name = ed->traits->settingsValue;
     HKEY key = NULL;
-    if (RegCreateKeyExA(HKEY_USERS, kSettingsSubkey, 0, (LPSTR)name, REG_OPTION_NON_VOLATILE,
-                        KEY_ALL_ACCESS, NULL, &key, NULL) != ERROR_SUCCESS)
+    LONG rc;
+    if (state == STORED_ABSENT) {
+        // The key is there: open it again. Creating it over would keep its
+        // class on Windows, but Wine replaces the class of an existing key.
+        rc = RegOpenKeyExA(HKEY_USERS, kSettingsSubkey, 0, KEY_ALL_ACCESS, &key);
+    } else {
+        // The class names the value it was made for.
+        rc = RegCreateKeyExA(HKEY_USERS, kSettingsSubkey, 0, (LPSTR)name, REG_OPTION_NON_VOLATILE,
+                             KEY_ALL_ACCESS, NULL, &key, NULL);
+    }
+    if (rc != ERROR_SUCCESS)
         return;  // used for this dialog, not stored
     // The byte count is the path's length: no terminator is stored.
     RegSetValueExA(key, name, 0, REG_SZ, (const BYTE*)ed->backupFolder,

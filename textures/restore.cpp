@@ -50,16 +50,12 @@ void RestoreFlicker(const Edition* ed, HWND owner)
                     ++failed;
             } while (FindNextFileA(search, &fd));
             FindClose(search);
-        } else {
-            DWORD err = GetLastError();
-            // A folder that is gone or holds no R8 file simply has nothing to
-            // restore; a search that could not be made at all is a failure.
-            if (err != ERROR_FILE_NOT_FOUND && err != ERROR_PATH_NOT_FOUND &&
-                err != ERROR_NO_MORE_FILES)
-                found = failed = 1;
         }
+        // A search that finds nothing (the folder gone, or not a folder, or
+        // without R8 files) leaves nothing to restore.
     } else {
-        // The folder cannot be searched: whatever it holds stays there.
+        // The folder cannot be searched: count it as one file not copied
+        // back, so that the message does not claim a complete restore.
         found = failed = 1;
     }
 

@@ -1,0 +1,431 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../../app/app.h"
+#include "../../app/editions.h"
+#include "../../resources/resource.h"
+#include "../../textures/backup.h"
+#include "../../textures/convert.h"
+#include "support.h"
+
+using namespace testsupport;
+
+namespace {
+
+const char* const kDefaults[] = { "BURB.R8", "BURB2.R8", "BURB3.R8", "CITY.R8", "HIRISE.R8",
+                                  "MEDCITY.R8", "MEDRISE.R8", "URBAN.R8", "URBBURB.R8" };
+
+// A hidden window holding the conversion list and the tick, as the dialog does.
+struct ListHost {
+    HWND wnd, list, tick;
+    explicit ListHost(bool withTick = true)
+    {
+        wnd = CreateWindowExA(0, "STATIC", "host", WS_POPUP, 0, 0, 10, 10, NULL, NULL,
+                              GetModuleHandleA(NULL), NULL);
+        list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | LBS_SORT | LBS_EXTENDEDSEL, 0, 0, 10,
+                               10, wnd, (HMENU)IDC_CONVERT_LIST, GetModuleHandleA(NULL), NULL);
+        tick = withTick ? CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, wnd,
+                                          (HMENU)IDC_TICK, GetModuleHandleA(NULL), NULL)
+                        : NULL;
+    }
+    ~ListHost() { DestroyWindow(wnd); }
+    void Add(const std::string& name) { SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)name.c_str()); }
+};
+
+struct Box {
+    std::string caption, text;
+    UINT icon;
+};
+
+// What a name must look like on disk after the run.
+enum Outcome {
+    kUntouched,      // texture as it was, no backup of it
+    kConverted,      // backup = original, texture = remapped first 65,536 bytes
+    kKeptBackup,     // the earlier backup unchanged, texture rewritten in place
+    kAbsent,         // neither
+};
+
+struct Scene {
+    TempDir tmp;
+    Edition* ed;
+    std::string textures, backup;
+    std::map<std::string, std::string> originals;    // texture folder before the run
+    std::map<std::string, std::string> oldBackups;   // backup folder before the run
+    std::vector<HANDLE> held;
+
+    Scene()
+    {
+        ResetEditions();
+        ed = GetEdition(EDITION_FS98);
+        std::string install = tmp / "FS98";
+        textures = install + "\\Texture";
+        backup = textures + "\\FlikBack";
+        MakeDir(install);
+        MakeDir(textures);
+        CopyText(ed->installFolder, sizeof ed->installFolder, install.c_str());
+        ed->present = true;
+        EstablishBackupFolder(ed);
+    }
+    ~Scene()
+    {
+        for (HANDLE h : held)
+            CloseHandle(h);
+    }
+    void Texture(const std::string& name, size_t size, unsigned seed)
+    {
+        originals[name] = MakeTexture(size, seed);
+        WriteFileBytes(textures + "\\" + name, originals[name]);
+    }
+    void OldBackup(const std::string& name, unsigned seed)
+    {
+        oldBackups[name] = MakeTexture(65536, seed);
+        WriteFileBytes(backup + "\\" + name, oldBackups[name]);
+    }
+    void Hold(const std::string& name, DWORD share)
+    {
+        held.push_back(CreateFileA((textures + "\\" + name).c_str(), GENERIC_READ, share, NULL,
+                                   OPEN_EXISTING, 0, NULL));
+    }
+};
+
+struct RunCase {
+    const char* what;
+    std::function<void(Scene&)> setup;
+    std::vector<std::string> listed;   // in list order
+    std::vector<Box> boxes;            // the last one is the final message
+    std::map<std::string, Outcome> outcomes;
+};
+
+const Box kDone = { "Task Completed", "Night light flicker removed.", MB_ICONINFORMATION };
+
+Box Partly(int converted, int listed)
+{
+    return { "Task Completed",
+             "Night light flicker removed from " + std::to_string(converted) + " of " +
+                 std::to_string(listed) + " textures.",
+             MB_ICONWARNING };
+}
+
+Box About(const char* caption, const std::string& text)
+{
+    return { caption, text, MB_ICONINFORMATION };
+}
+
+std::vector<std::string> Defaults()
+{
+    return std::vector<std::string>(std::begin(kDefaults), std::end(kDefaults));
+}
+
+// Does this file system refuse to open a read-only file for writing?
+bool ReadOnlyIsKept()
+{
+    TempDir probe;
+    std::string path = probe / "PROBE.R8";
+    WriteFileBytes(path, "x");
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return true;
+    CloseHandle(h);
+    return false;
+}
+
+std::vector<RunCase> RunCases()
+{
+    const std::string longName(32, 'L');   // one more than a name field holds
+    const std::string hugeName(700, 'H');  // more than even the long message holds
+    std::vector<RunCase> cases;
+    {
+        RunCase c{ "the nine default names", [](Scene& s) {
+                      unsigned seed = 1;
+                      for (const char* n : kDefaults)
+                          s.Texture(n, 65536, seed++);
+                  } };
+        c.listed = Defaults();
+        c.boxes = { kDone };
+        for (const char* n : kDefaults)
+            c.outcomes[n] = kConverted;
+        cases.push_back(c);
+    }
+    cases.push_back({ "a missing file", [](Scene& s) { s.Texture("CITY.R8", 65536, 2); },
+                      { "CITY.R8", "GONE.R8" },
+                      { About("File not found Error", "ERROR : The file GONE.R8could not be opened."),
+                        Partly(1, 2) },
+                      { { "CITY.R8", kConverted }, { "GONE.R8", kAbsent } } });
+    cases.push_back({ "a name listed twice", [](Scene& s) { s.Texture("CITY.R8", 65536, 3); },
+                      { "CITY.R8", "CITY.R8" },
+                      { kDone },
+                      { { "CITY.R8", kConverted } } });
+    cases.push_back({ "an empty list", [](Scene& s) { s.Texture("CITY.R8", 65536, 4); },
+                      {},
+                      { kDone },
+                      { { "CITY.R8", kUntouched } } });
+    cases.push_back({ "files held by other handles",
+                      [](Scene& s) {
+                          s.Texture("BURB.R8", 65536, 5);
+                          s.Texture("CITY.R8", 65536, 6);
+                          s.Hold("BURB.R8", 0);
+                          s.Hold("CITY.R8", FILE_SHARE_READ);
+                      },
+                      { "BURB.R8", "CITY.R8" },
+                      { About("File not found Error", "ERROR : The file BURB.R8could not be opened."),
+                        About("Backup Error", "ERROR : The file CITY.R8 could not be backed up."),
+                        Partly(0, 2) },
+                      { { "BURB.R8", kUntouched }, { "CITY.R8", kUntouched } } });
+    cases.push_back({ "a backup already present",
+                      [](Scene& s) {
+                          s.Texture("CITY.R8", 70000, 7);
+                          s.OldBackup("CITY.R8", 8);
+                      },
+                      { "CITY.R8" },
+                      { kDone },
+                      { { "CITY.R8", kKeptBackup } } });
+    cases.push_back({ "a backup folder that does not exist",
+                      [](Scene& s) {
+                          s.Texture("CITY.R8", 65536, 9);
+                          s.Texture("URBAN.R8", 65536, 10);
+                          RemoveTree(s.backup);
+                      },
+                      { "CITY.R8", "URBAN.R8" },
+                      { About("Backup Error", "ERROR : The file CITY.R8 could not be backed up."),
+                        About("Backup Error", "ERROR : The file URBAN.R8 could not be backed up."),
+                        Partly(0, 2) },
+                      { { "CITY.R8", kUntouched }, { "URBAN.R8", kUntouched } } });
+    cases.push_back({ "a backup folder that is a file",
+                      [](Scene& s) {
+                          s.Texture("CITY.R8", 65536, 11);
+                          RemoveTree(s.backup);
+                          WriteFileBytes(s.backup, "not a folder");
+                      },
+                      { "CITY.R8" },
+                      { About("Backup Error", "ERROR : The file CITY.R8 could not be backed up."),
+                        Partly(0, 1) },
+                      { { "CITY.R8", kUntouched } } });
+    cases.push_back({ "no backup folder established",
+                      [](Scene& s) {
+                          s.Texture("CITY.R8", 65536, 12);
+                          s.ed->backupFolder[0] = '\0';
+                      },
+                      { "CITY.R8" },
+                      { About("Backup Error", "ERROR : The file CITY.R8 could not be backed up."),
+                        Partly(0, 1) },
+                      { { "CITY.R8", kUntouched } } });
+    cases.push_back({ "short and empty files, after a full one",
+                      [](Scene& s) {
+                          // The full one leaves its bytes in the buffer.
+                          s.Texture("A.R8", 65536, 13);
+                          s.Texture("B.R8", 65535, 14);
+                          s.Texture("C.R8", 0, 15);
+                      },
+                      { "A.R8", "B.R8", "C.R8" },
+                      { About("Size Error", "ERROR : The file B.R8 is shorter than 65,536 bytes."),
+                        About("Size Error", "ERROR : The file C.R8 is shorter than 65,536 bytes."),
+                        Partly(1, 3) },
+                      { { "A.R8", kConverted }, { "B.R8", kUntouched }, { "C.R8", kUntouched } } });
+    cases.push_back({ "a file longer than 65,536 bytes",
+                      [](Scene& s) { s.Texture("CITY.R8", 65536 + 4000, 16); },
+                      { "CITY.R8" },
+                      { kDone },
+                      { { "CITY.R8", kConverted } } });
+    cases.push_back({ "a read-only texture",
+                      [](Scene& s) {
+                          s.Texture("CITY.R8", 65536, 17);
+                          SetFileAttributesA((s.textures + "\\CITY.R8").c_str(),
+                                             FILE_ATTRIBUTE_READONLY);
+                      },
+                      { "CITY.R8" },
+                      { kDone },
+                      { { "CITY.R8", kConverted } } });
+    // Rewritten in place, which a file system that keeps the read-only
+    // attribute refuses. (Wine run as root writes to it all the same.)
+    RunCase readOnlyKept{ "a read-only texture already backed up", [](Scene& s) {
+                             s.Texture("CITY.R8", 65536, 18);
+                             s.OldBackup("CITY.R8", 19);
+                             SetFileAttributesA((s.textures + "\\CITY.R8").c_str(),
+                                                FILE_ATTRIBUTE_READONLY);
+                         } };
+    readOnlyKept.listed = { "CITY.R8" };
+    if (ReadOnlyIsKept()) {
+        readOnlyKept.boxes = { About("Create Error", "ERROR : Could not create new file."),
+                               Partly(0, 1) };
+        readOnlyKept.outcomes = { { "CITY.R8", kUntouched } };
+    } else {
+        readOnlyKept.boxes = { kDone };
+        readOnlyKept.outcomes = { { "CITY.R8", kKeptBackup } };
+    }
+    cases.push_back(readOnlyKept);
+    cases.push_back({ "names too long for the name field",
+                      [longName](Scene& s) {
+                          s.Texture(longName, 65536, 20);
+                          s.Texture(std::string(31, 'S'), 65536, 21);
+                      },
+                      { hugeName, longName, std::string(31, 'S') },
+                      { About("Name Error", "ERROR : A file name is too long."),
+                        About("Name Error", "ERROR : The file name " + longName + " is too long."),
+                        Partly(1, 3) },
+                      { { longName, kUntouched }, { std::string(31, 'S'), kConverted } } });
+    cases.push_back({ "a texture path too long",
+                      [](Scene& s) {
+                          s.Texture("CITY.R8", 65536, 22);
+                          // 290 + 9 + 7 characters: more than the field holds.
+                          std::string install(290, 'p');
+                          CopyText(s.ed->installFolder, FOLDER_CAP, install.c_str());
+                      },
+                      { "CITY.R8" },
+                      { About("Path Error", "ERROR : The path of the file CITY.R8 is too long."),
+                        Partly(0, 1) },
+                      { { "CITY.R8", kUntouched } } });
+    cases.push_back({ "a backup path too long",
+                      [](Scene& s) {
+                          s.Texture("CITY.R8", 65536, 23);
+                          std::string folder = s.backup + "\\";
+                          folder += std::string(FOLDER_CAP - 1 - folder.size(), 'q');
+                          CopyText(s.ed->backupFolder, FOLDER_CAP, folder.c_str());
+                      },
+                      { "CITY.R8" },
+                      { About("Path Error", "ERROR : The path of the file CITY.R8 is too long."),
+                        Partly(0, 1) },
+                      { { "CITY.R8", kUntouched } } });
+    return cases;
+}
+
+std::string Show(const std::vector<CaughtBox>& boxes)
+{
+    std::string s;
+    for (const CaughtBox& b : boxes)
+        s += "  [" + b.caption + "] " + b.text + " (" + IconName(b.icon) + ")\n";
+    return s;
+}
+
+// Every name on disk is untouched, or converted with its original backed up:
+// never lost, never half written.
+void ExpectNothingLost(const Scene& s)
+{
+    for (const auto& it : s.originals) {
+        SCOPED_TRACE("invariant for " + it.first);
+        std::string now, kept;
+        bool hasNow = ReadFileBytes(s.textures + "\\" + it.first, &now);
+        bool hasKept = ReadFileBytes(s.backup + "\\" + it.first, &kept);
+        auto old = s.oldBackups.find(it.first);
+        if (old != s.oldBackups.end()) {
+            EXPECT_TRUE(hasKept && kept == old->second);
+            continue;
+        }
+        bool untouched = hasNow && now == it.second && !hasKept;
+        bool converted = hasKept && kept == it.second && hasNow && now == Remapped(it.second);
+        EXPECT_TRUE(untouched || converted);
+    }
+}
+
+void ExpectOutcome(const Scene& s, const std::string& name, Outcome outcome)
+{
+    SCOPED_TRACE("outcome of " + name.substr(0, 40));
+    std::string now, kept;
+    bool hasNow = ReadFileBytes(s.textures + "\\" + name, &now);
+    bool hasKept = ReadFileBytes(s.backup + "\\" + name, &kept);
+    auto orig = s.originals.find(name);
+    switch (outcome) {
+    case kAbsent:
+        EXPECT_FALSE(hasNow);
+        EXPECT_FALSE(hasKept);
+        break;
+    case kUntouched:
+        ASSERT_NE(orig, s.originals.end());
+        EXPECT_TRUE(hasNow && now == orig->second);
+        EXPECT_FALSE(hasKept && s.oldBackups.count(name) == 0);
+        if (s.oldBackups.count(name)) {
+            EXPECT_TRUE(hasKept && kept == s.oldBackups.at(name));
+        }
+        break;
+    case kConverted:
+        ASSERT_NE(orig, s.originals.end());
+        EXPECT_TRUE(hasKept && kept == orig->second);
+        EXPECT_TRUE(hasNow && now == Remapped(orig->second));
+        EXPECT_EQ(now.size(), 65536u);
+        break;
+    case kKeptBackup: {
+        ASSERT_NE(orig, s.originals.end());
+        EXPECT_TRUE(hasKept && kept == s.oldBackups.at(name));
+        // In place: the first block converted, nothing cut off after it.
+        std::string want = Remapped(orig->second) + orig->second.substr(65536);
+        EXPECT_TRUE(hasNow && now == want);
+        break;
+    }
+    }
+}
+
+TEST(ConversionRun, Cases)
+{
+    g_hInstance = GetModuleHandleA(NULL);
+    for (const RunCase& c : RunCases()) {
+        SCOPED_TRACE(c.what);
+        RegistrySandbox sandbox;
+        Scene scene;
+        ASSERT_EQ(std::string(scene.ed->backupFolder), scene.backup);
+        c.setup(scene);
+        ListHost host;
+        for (const std::string& n : c.listed)
+            host.Add(n);
+        BoxCatcher catcher;
+        RunConversion(scene.ed, host.wnd);
+
+        ASSERT_EQ(catcher.boxes.size(), c.boxes.size()) << Show(catcher.boxes);
+        for (size_t i = 0; i < c.boxes.size(); ++i) {
+            const CaughtBox& got = catcher.boxes[i];
+            EXPECT_EQ(got.caption, c.boxes[i].caption);
+            EXPECT_EQ(got.text, c.boxes[i].text);
+            EXPECT_EQ(got.icon, c.boxes[i].icon) << IconName(got.icon);
+            EXPECT_EQ(got.owner, host.wnd);
+        }
+        // Other handles closed first: a file held without sharing cannot be read.
+        for (HANDLE h : scene.held)
+            CloseHandle(h);
+        scene.held.clear();
+        for (const auto& o : c.outcomes)
+            ExpectOutcome(scene, o.first, o.second);
+        ExpectNothingLost(scene);
+        // The tick appears once a name was processed, whatever its outcome.
+        // (Its own style: the host window itself stays hidden.)
+        EXPECT_EQ((GetWindowLongA(host.tick, GWL_STYLE) & WS_VISIBLE) != 0, !c.listed.empty());
+        // The list is left as it was.
+        EXPECT_EQ(ListItems(host.list).size(), c.listed.size());
+    }
+}
+
+TEST(ConversionRun, BackupFolderHoldsExactlyWhatWasMoved)
+{
+    g_hInstance = GetModuleHandleA(NULL);
+    RegistrySandbox sandbox;
+    Scene scene;
+    unsigned seed = 30;
+    for (const char* n : kDefaults)
+        scene.Texture(n, 65536, seed++);
+    scene.Texture("OTHER.R8", 65536, seed++);
+    ListHost host(false);  // a dialog without the tick works as well
+    for (const char* n : kDefaults)
+        host.Add(n);
+    BoxCatcher catcher;
+    RunConversion(scene.ed, host.wnd);
+    ASSERT_EQ(catcher.boxes.size(), 1u);
+    EXPECT_EQ(ListFiles(scene.backup), Defaults());
+    EXPECT_EQ(ListFiles(scene.textures), (std::vector<std::string>{ "BURB.R8", "BURB2.R8",
+        "BURB3.R8", "CITY.R8", "HIRISE.R8", "MEDCITY.R8", "MEDRISE.R8", "OTHER.R8", "URBAN.R8",
+        "URBBURB.R8" }));
+
+    // A second run keeps the first backups and leaves the converted files as they are.
+    catcher.Clear();
+    RunConversion(scene.ed, host.wnd);
+    ASSERT_EQ(catcher.boxes.size(), 1u);
+    EXPECT_EQ(catcher.boxes[0].text, "Night light flicker removed.");
+    for (const char* n : kDefaults)
+        ExpectOutcome(scene, n, kConverted);
+    ExpectOutcome(scene, "OTHER.R8", kUntouched);
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../../app/app.h"
+#include "../../app/editions.h"
+#include "../../textures/backup.h"
+#include "../../textures/restore.h"
+#include "support.h"
+
+using namespace testsupport;
+
+namespace {
+
+const char kKey[] = ".Default\\Software\\VB and VBA Program Settings\\Stedlite";
+
+// FS98 installed, its backup folder established and filled with originals,
+// its texture folder holding converted files.
+class Restore : public ::testing::Test {
+protected:
+    RegistrySandbox sandbox;
+    TempDir tmp;
+    Edition* ed = NULL;
+    HWND owner = NULL;
+    std::string textures, backup;
+    std::map<std::string, std::string> backups;
+
+    void SetUp() override
+    {
+        g_hInstance = GetModuleHandleA(NULL);
+        ResetEditions();
+        ed = GetEdition(EDITION_FS98);
+        std::string install = tmp / "FS98";
+        textures = install + "\\Texture";
+        MakeDir(install);
+        MakeDir(textures);
+        CopyText(ed->installFolder, sizeof ed->installFolder, install.c_str());
+        ed->present = true;
+        owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 10, 10, NULL, NULL,
+                                GetModuleHandleA(NULL), NULL);
+    }
+    void TearDown() override { DestroyWindow(owner); }
+
+    void Converted(const std::vector<std::string>& names)
+    {
+        EstablishBackupFolder(ed);
+        backup = ed->backupFolder;
+        unsigned seed = 50;
+        for (const std::string& n : names) {
+            backups[n] = MakeTexture(65536, seed++);
+            ASSERT_TRUE(WriteFileBytes(backup + "\\" + n, backups[n]));
+            ASSERT_TRUE(WriteFileBytes(textures + "\\" + n, Remapped(backups[n])));
+        }
+    }
+
+    CaughtBox RunRestore(const Edition* which)
+    {
+        BoxCatcher catcher;
+        RestoreFlicker(which, owner);
+        EXPECT_EQ(catcher.boxes.size(), 1u);
+        if (catcher.boxes.empty())
+            return CaughtBox();
+        EXPECT_EQ(catcher.boxes[0].owner, owner);
+        return catcher.boxes[0];
+    }
+
+    void ExpectRestored(const std::string& name)
+    {
+        std::string now, kept;
+        EXPECT_TRUE(ReadFileBytes(textures + "\\" + name, &now) && now == backups[name]) << name;
+        // The backup stays where it is.
+        EXPECT_TRUE(ReadFileBytes(backup + "\\" + name, &kept) && kept == backups[name]) << name;
+    }
+};
+
+void ExpectBox(const CaughtBox& box, const char* caption, const std::string& text, UINT icon)
+{
+    EXPECT_EQ(box.caption, caption);
+    EXPECT_EQ(box.text, text);
+    EXPECT_EQ(box.icon, icon) << IconName(box.icon);
+}
+
+TEST_F(Restore, TwiceIsOnce)
+{
+    Converted({ "CITY.R8", "URBAN.R8", "BURB.R8" });
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ExpectBox(RunRestore(ed), "Restore Flicker files", "Restore operation completed.",
+                  MB_ICONINFORMATION);
+        for (const auto& b : backups)
+            ExpectRestored(b.first);
+        EXPECT_EQ(ListFiles(backup), (std::vector<std::string>{ "BURB.R8", "CITY.R8", "URBAN.R8" }));
+    }
+}
+
+TEST_F(Restore, NoStoredFolderIsAnError)
+{
+    Edition* fs95 = GetEdition(EDITION_FS95);
+    std::string fs95Install = tmp / "FS95";
+    MakeDir(fs95Install);
+    MakeDir(fs95Install + "\\Texture");
+    CopyText(fs95->installFolder, sizeof fs95->installFolder, fs95Install.c_str());
+    // Even a record whose own field names a folder: the stored one counts.
+    CopyText(fs95->backupFolder, sizeof fs95->backupFolder, (fs95Install + "\\Texture").c_str());
+
+    // No settings key at all.
+    ExpectBox(RunRestore(fs95), "No files found",
+              "ERROR : No texture files were backed up to restore.", MB_ICONERROR);
+    ExpectBox(RunRestore(ed), "No files found",
+              "ERROR : No texture files were backed up to restore.", MB_ICONERROR);
+    // Only FS98 ever converted.
+    Converted({ "CITY.R8" });
+    ExpectBox(RunRestore(fs95), "No files found",
+              "ERROR : No texture files were backed up to restore.", MB_ICONERROR);
+    EXPECT_TRUE(ListFiles(fs95Install + "\\Texture").empty());
+    std::string now;
+    ASSERT_TRUE(ReadFileBytes(textures + "\\CITY.R8", &now));
+    EXPECT_EQ(now, Remapped(backups["CITY.R8"]));
+}
+
+TEST_F(Restore, EveryR8FileIsCopiedAndNothingElse)
+{
+    Converted({ "CITY.R8" });
+    // Files that never came from a conversion, and things that are not R8 files.
+    backups["FOREIGN.R8"] = MakeTexture(1000, 7);
+    backups["lower.r8"] = MakeTexture(65536, 8);
+    ASSERT_TRUE(WriteFileBytes(backup + "\\FOREIGN.R8", backups["FOREIGN.R8"]));
+    ASSERT_TRUE(WriteFileBytes(backup + "\\lower.r8", backups["lower.r8"]));
+    ASSERT_TRUE(WriteFileBytes(backup + "\\README.TXT", "notes"));
+    MakeDir(backup + "\\FOLDER.R8");
+    ExpectBox(RunRestore(ed), "Restore Flicker files", "Restore operation completed.",
+              MB_ICONINFORMATION);
+    for (const auto& b : backups)
+        ExpectRestored(b.first);
+    EXPECT_FALSE(FileExists(textures + "\\README.TXT"));
+    EXPECT_FALSE(DirExists(textures + "\\FOLDER.R8"));
+}
+
+TEST_F(Restore, StoredFolderGoneOrEmpty)
+{
+    Converted({});
+    ExpectBox(RunRestore(ed), "Restore Flicker files", "Restore operation completed.",
+              MB_ICONINFORMATION);
+    RemoveTree(backup);
+    ExpectBox(RunRestore(ed), "Restore Flicker files", "Restore operation completed.",
+              MB_ICONINFORMATION);
+    EXPECT_FALSE(DirExists(backup));
+}
+
+TEST_F(Restore, FailedCopiesAreCountedAndTheRestGoOn)
+{
+    Converted({ "A.R8", "B.R8", "C.R8", "D.R8" });
+    // A folder in the way of one copy, another held without sharing.
+    ASSERT_TRUE(DeleteFileA((textures + "\\B.R8").c_str()));
+    MakeDir(textures + "\\B.R8");
+    HANDLE locked = CreateFileA((textures + "\\C.R8").c_str(), GENERIC_READ, 0, NULL,
+                                OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+    ExpectBox(RunRestore(ed), "Restore Flicker files",
+              "Restore operation completed, but 2 of 4 files could not be copied back.",
+              MB_ICONWARNING);
+    CloseHandle(locked);
+    ExpectRestored("A.R8");
+    ExpectRestored("D.R8");
+    EXPECT_TRUE(DirExists(textures + "\\B.R8"));
+    std::string now;
+    EXPECT_TRUE(ReadFileBytes(textures + "\\C.R8", &now) && now == Remapped(backups["C.R8"]));
+    // Once the obstacles are gone, a restore brings everything back.
+    RemoveDirectoryA((textures + "\\B.R8").c_str());
+    ExpectBox(RunRestore(ed), "Restore Flicker files", "Restore operation completed.",
+              MB_ICONINFORMATION);
+    for (const auto& b : backups)
+        ExpectRestored(b.first);
+}
+
+TEST_F(Restore, StoredFolderTooLongToSearch)
+{
+    // 299 characters fit the field, but not with "\*.r8" after them.
+    std::string folder = tmp.path() + "\\";
+    folder += std::string(FOLDER_CAP - 1 - folder.size(), 'f');
+    RegistrySandbox::SetString(HKEY_USERS, kKey, "Path", folder, false);
+    ExpectBox(RunRestore(ed), "Restore Flicker files",
+              "Restore operation completed, but 1 of 1 files could not be copied back.",
+              MB_ICONWARNING);
+}
+
+}  // namespace
