@@ -6,7 +6,7 @@ struct Pair { uint8_t from, to; };
 
 // No replacement is itself a source, so one pass is final and the remap is
 // idempotent.
-const Pair kNightLights[8] = {
+constexpr Pair kNightLights[8] = {
     { 127, 28 }, { 126, 24 }, { 125, 21 }, { 124, 18 },
     { 123, 15 }, { 122, 10 }, { 120, 76 }, { 117, 55 },
 };

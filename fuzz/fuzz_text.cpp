@@ -1,0 +1,165 @@
+// The bounded text helpers against a std::string model. Every destination is
+// a heap block exactly `cap` bytes long, so a write one byte past the field
+// is an ASan report, not a silent pass.
+//
+// Input layout: two bytes of capacity, one byte of flags, then the pieces
+// a, b, c (split at zero bytes, as C strings are); whatever follows the third
+// zero is the raw data of a registry read.
+#include "text.h"
+
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+void Check(bool ok)
+{
+    if (!ok)
+        abort();
+}
+
+// A heap field of exactly cap bytes, filled with a marker so that a result
+// left unterminated shows up as a read past the end.
+struct Field {
+    explicit Field(size_t cap) : cap(cap), p((char*)malloc(cap ? cap : 1))
+    {
+        memset(p, 'Q', cap);
+    }
+    ~Field() { free(p); }
+    size_t cap;
+    char* p;
+};
+
+// A result the field holds: "" on refusal, the model text on success.
+void CheckResult(const Field& f, bool ok, bool expectOk, const std::string& expect)
+{
+    Check(ok == expectOk);
+    if (f.cap == 0)
+        return;
+    if (ok)
+        Check(strlen(f.p) == expect.size() && expect.compare(f.p) == 0);
+    else
+        Check(f.p[0] == '\0');
+}
+
+void FuzzJoin(size_t cap, const char* a, const char* b, const char* c)
+{
+    std::string joined;
+    for (const char* piece : { a, b, c })
+        if (piece)
+            joined += piece;
+    {
+        Field f(cap);
+        bool ok = JoinText(f.p, f.cap, a, b, c);
+        CheckResult(f, ok, cap > 0 && joined.size() < cap, joined);
+    }
+    {
+        Field f(cap);
+        bool ok = CopyText(f.p, f.cap, a);
+        std::string one = a ? a : "";
+        CheckResult(f, ok, cap > 0 && one.size() < cap, one);
+    }
+    // A field that held an earlier, longer text: a refusal still leaves "".
+    if (cap > 0) {
+        Field f(cap);
+        memset(f.p, 'X', cap - 1);
+        f.p[cap - 1] = '\0';
+        bool ok = JoinText(f.p, f.cap, a, b, c);
+        CheckResult(f, ok, joined.size() < cap, joined);
+    }
+}
+
+void FuzzFolderOf(size_t cap, const char* path)
+{
+    Field f(cap);
+    bool ok = FolderOfPath(f.p, f.cap, path);
+    std::string s = path ? path : "";
+    size_t slash = s.rfind('\\');
+    std::string folder = slash == std::string::npos ? "" : s.substr(0, slash);
+    bool expectOk = cap > 0 && slash != std::string::npos && slash > 0 && folder.size() < cap;
+    CheckResult(f, ok, expectOk, folder);
+}
+
+// A registry read of `got` bytes into a field of `cap`: raw may hold zeros
+// anywhere, or none.
+void FuzzRegText(size_t cap, size_t got, const uint8_t* raw, size_t rawSize)
+{
+    Field f(cap);
+    size_t fill = rawSize < cap ? rawSize : cap;
+    if (fill)
+        memcpy(f.p, raw, fill);
+    // What a registry read puts in the field: `got` bytes; the model reads
+    // only those.
+    std::string data(f.p, got <= cap ? got : 0);
+    bool ok = TerminateRegText(f.p, f.cap, got);
+
+    bool expectOk;
+    std::string text;
+    size_t zero = data.find('\0');
+    if (cap == 0 || got > cap) {
+        expectOk = false;
+    } else if (zero != std::string::npos) {
+        text = data.substr(0, zero);
+        expectOk = !text.empty();
+    } else {
+        // No terminator stored: there must be room to add one.
+        text = data;
+        expectOk = got < cap && !text.empty();
+    }
+    CheckResult(f, ok, expectOk, expectOk ? text : "");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 3)
+        return 0;
+    // Capacities up to a little past the largest field, where the edges are.
+    size_t cap = (data[0] | (data[1] << 8)) % (FOLDER_CAP + 100);
+    uint8_t flags = data[2];
+    data += 3;
+    size = size - 3;
+
+    // Pieces as owned C strings; a missing piece stays NULL.
+    std::string pieces[3];
+    bool have[3] = { false, false, false };
+    size_t pos = 0;
+    for (int i = 0; i < 3 && pos < size; ++i) {
+        const uint8_t* end = (const uint8_t*)memchr(data + pos, 0, size - pos);
+        size_t len = end ? (size_t)(end - (data + pos)) : size - pos;
+        pieces[i].assign((const char*)data + pos, len);
+        have[i] = true;
+        pos += len + (end ? 1 : 0);
+    }
+    const char* p[3];
+    for (int i = 0; i < 3; ++i)
+        p[i] = (have[i] && !(flags & (1 << i))) ? pieces[i].c_str() : NULL;
+
+    FuzzJoin(cap, p[0], p[1], p[2]);
+    FuzzFolderOf(cap, p[0]);
+
+    // got runs over 0..cap+2 for this input's raw bytes, with the raw data
+    // as given (zeros where the input has them) and with its zeros replaced.
+    const uint8_t* raw = data + pos;
+    size_t rawSize = size - pos;
+    std::vector<uint8_t> noZeros(raw, raw + rawSize);
+    for (uint8_t& b : noZeros)
+        if (b == 0)
+            b = 0x80;
+    size_t step = (flags >> 3) + 1;
+    for (size_t got = 0; got <= cap + 2; got += step) {
+        FuzzRegText(cap, got, raw, rawSize);
+        FuzzRegText(cap, got, noZeros.data(), noZeros.size());
+    }
+    // The edges always.
+    for (size_t got : { cap - (cap ? 1 : 0), cap, cap + 1 }) {
+        FuzzRegText(cap, got, raw, rawSize);
+        FuzzRegText(cap, got, noZeros.data(), noZeros.size());
+    }
+    return 0;
+}

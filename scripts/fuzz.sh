@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Fuzzes the code that holds no <windows.h> (the remap and the bounded text
+# helpers), built natively with clang, libFuzzer and ASan/UBSan.
+#
+#   bash scripts/fuzz.sh [SECONDS] [--grow]   fuzz each target SECONDS (default 20)
+#   bash scripts/fuzz.sh --bench [ROUNDS]     time the remap (default 10000 textures)
+#
+# Each target runs on a copy of its committed corpus in fuzz/corpus/<target>,
+# so a run leaves the tree as it was; --grow merges the inputs that reached
+# new code back into the committed corpus. Exits non-zero on any crash, leak,
+# sanitizer report or failed check; the input that caused it is kept under
+# the build folder (FUZZ_BUILD_DIR, default build-fuzz).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
+seconds=${FUZZ_SECONDS:-20}
+grow=0
+bench=0
+bench_rounds=10000
+targets=(fuzz_remap fuzz_text)
+
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --grow) grow=1 ;;
+    --bench) bench=1
+             if [ $# -gt 1 ] && [[ "$2" =~ ^[0-9]+$ ]]; then bench_rounds=$2; shift; fi ;;
+    ''|*[!0-9]*) echo "usage: $0 [SECONDS] [--grow] | --bench [ROUNDS]" >&2; exit 2 ;;
+    *) seconds=$1 ;;
+  esac
+  shift
+done
+
+if ! command -v clang++ >/dev/null 2>&1 ||
+   ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+  bash "$here/install-deps.sh"
+fi
+
+mkdir -p "$build"
+cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >"$build/configure.log" 2>&1 ||
+  { cat "$build/configure.log" >&2; exit 1; }
+cmake --build "$build" -j "$(nproc)" >"$build/build.log" 2>&1 ||
+  { cat "$build/build.log" >&2; exit 1; }
+
+if [ "$bench" = 1 ]; then
+  "$build/bench_remap" "$bench_rounds"
+  exit 0
+fi
+
+scratch=$(mktemp -d /tmp/stedlite-fuzz.XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$build/artifacts"
+failed=0
+for t in "${targets[@]}"; do
+  seeds="$root/fuzz/corpus/$t"
+  work="$scratch/$t"
+  mkdir -p "$work"
+  cp "$seeds"/* "$work"/
+  before=$(ls "$work" | wc -l)
+  log="$build/$t.log"
+  start=$(date +%s)
+  rc=0
+  # Inputs stay under 1 KB: the fields are 300 bytes, the remap is per byte.
+  "$build/$t" -max_total_time="$seconds" -max_len=1024 -timeout=25 \
+    -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" "$work" >"$log" 2>&1 || rc=$?
+  took=$(( $(date +%s) - start ))
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  after=$(ls "$work" | wc -l)
+  if [ "$rc" -ne 0 ]; then
+    failed=1
+    echo "FAIL $t: exit $rc after ${took} s, ${runs:-?} runs; log $log" >&2
+    grep -E 'ERROR|SUMMARY|runtime error|Test unit written' "$log" | head -10 >&2 || true
+    continue
+  fi
+  echo "fuzz $t: ${runs:-?} runs in ${took} s, corpus $before -> $after inputs, no crash"
+  if [ "$grow" = 1 ]; then
+    # Edges only, not hit counts: keeps the committed corpus small.
+    "$build/$t" -merge=1 -use_counters=0 -max_len=1024 "$seeds" "$work" >"$build/$t.merge.log" 2>&1
+    echo "  corpus $seeds now holds $(ls "$seeds" | wc -l) inputs"
+  fi
+done
+exit "$failed"
