@@ -257,6 +257,12 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
                 EXPECT_FALSE(hasNow);
                 continue;
             }
+            if (e.fault == kHeldNoSharing) {
+                // Unreadable to this test too while held; the program could
+                // not open it, so it cannot have moved it.
+                EXPECT_FALSE(hasKept);
+                continue;
+            }
             if (e.hadBackup) {
                 // An earlier backup is never replaced; the texture is the
                 // one it had or its converted form.
