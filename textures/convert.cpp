@@ -36,18 +36,48 @@ void ReportLongName(HWND dialog, HWND list, int index, int len)
     Report(dialog, text, "Name Error", MB_ICONINFORMATION);
 }
 
-void ReportAboutFile(HWND dialog, const char* head, const char* name, const char* rest,
-                     const char* caption)
+void ReportJoined(HWND dialog, const char* caption, const char* head, const char* name,
+                  const char* tail)
 {
     char text[LONG_TEXT_CAP];
-    JoinText(text, sizeof text, head, name, rest);
+    JoinText(text, sizeof text, head, name, tail);
     Report(dialog, text, caption, MB_ICONINFORMATION);
+}
+
+// "ERROR : The file <name><tail>"
+void ReportFile(HWND dialog, const char* caption, const char* name, const char* tail)
+{
+    ReportJoined(dialog, caption, "ERROR : The file ", name, tail);
+}
+
+void ReportLongPath(HWND dialog, const char* name)
+{
+    ReportJoined(dialog, "Path Error", "ERROR : The path of the file ", name, " is too long.");
 }
 
 bool IsFile(const char* path)
 {
     DWORD attrs = GetFileAttributesA(path);
     return attrs != INVALID_FILE_ATTRIBUTES && !(attrs & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Do both paths name one file (a backup folder that is the texture folder,
+// spelt the same or not)?
+bool SameFile(const char* a, const char* b)
+{
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE ha = CreateFileA(a, 0, share, NULL, OPEN_EXISTING, 0, NULL);
+    HANDLE hb = CreateFileA(b, 0, share, NULL, OPEN_EXISTING, 0, NULL);
+    BY_HANDLE_FILE_INFORMATION ia, ib;
+    bool same = ha != INVALID_HANDLE_VALUE && hb != INVALID_HANDLE_VALUE &&
+                GetFileInformationByHandle(ha, &ia) && GetFileInformationByHandle(hb, &ib) &&
+                ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+                ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+    if (ha != INVALID_HANDLE_VALUE)
+        CloseHandle(ha);
+    if (hb != INVALID_HANDLE_VALUE)
+        CloseHandle(hb);
+    return same;
 }
 
 // Reads up to TEXTURE_SIZE bytes; got is how many there were.
@@ -85,16 +115,16 @@ bool ConvertEntry(Edition* ed, HWND dialog, HWND list, int index)
     char texturePath[FOLDER_CAP];
     char backupPath[FOLDER_CAP];
     if (!JoinText(texturePath, sizeof texturePath, ed->installFolder, "\\Texture\\", name)) {
-        ReportAboutFile(dialog, "ERROR : The path of the file ", name, " is too long.", "Path Error");
+        ReportLongPath(dialog, name);
         return false;
     }
     // No backup folder: no backup can be made, so nothing is touched.
     if (ed->backupFolder[0] == '\0') {
-        ReportAboutFile(dialog, "ERROR : The file ", name, " could not be backed up.", "Backup Error");
+        ReportFile(dialog, "Backup Error", name, " could not be backed up.");
         return false;
     }
     if (!JoinText(backupPath, sizeof backupPath, ed->backupFolder, "\\", name)) {
-        ReportAboutFile(dialog, "ERROR : The path of the file ", name, " is too long.", "Path Error");
+        ReportLongPath(dialog, name);
         return false;
     }
 
@@ -116,15 +146,23 @@ bool ConvertEntry(Edition* ed, HWND dialog, HWND list, int index)
     }
     // A short file would be written out with bytes of another texture.
     if (got < TEXTURE_SIZE) {
-        ReportAboutFile(dialog, "ERROR : The file ", name, " is shorter than 65,536 bytes.", "Size Error");
+        ReportFile(dialog, "Size Error", name, " is shorter than 65,536 bytes.");
         return false;
     }
 
     // A move that fails because that name is already backed up keeps the
     // earlier backup and the texture is rewritten in place; any other failure
-    // leaves the texture as it is, since it would have no backup.
-    if (!MoveFileA(texturePath, backupPath) && !IsFile(backupPath)) {
-        ReportAboutFile(dialog, "ERROR : The file ", name, " could not be backed up.", "Backup Error");
+    // leaves the texture as it is, since it would have no backup. Neither
+    // counts when the "backup" is the texture itself.
+    bool backedUp;
+    if (SameFile(texturePath, backupPath))
+        backedUp = false;
+    else if (MoveFileA(texturePath, backupPath))
+        backedUp = !IsFile(texturePath);
+    else
+        backedUp = IsFile(backupPath);
+    if (!backedUp) {
+        ReportFile(dialog, "Backup Error", name, " could not be backed up.");
         return false;
     }
 

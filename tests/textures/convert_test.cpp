@@ -117,6 +117,12 @@ Box About(const char* caption, const std::string& text)
     return { caption, text, MB_ICONINFORMATION };
 }
 
+// The name glued to the rest of the text, as the program has always shown it.
+Box NotOpened(const std::string& name)
+{
+    return About("File not found Error", "ERROR : The file " + name + "could not be opened.");
+}
+
 std::vector<std::string> Defaults()
 {
     return std::vector<std::string>(std::begin(kDefaults), std::end(kDefaults));
@@ -155,7 +161,7 @@ std::vector<RunCase> RunCases()
     }
     cases.push_back({ "a missing file", [](Scene& s) { s.Texture("CITY.R8", 65536, 2); },
                       { "CITY.R8", "GONE.R8" },
-                      { About("File not found Error", "ERROR : The file GONE.R8could not be opened."),
+                      { NotOpened("GONE.R8"),
                         Partly(1, 2) },
                       { { "CITY.R8", kConverted }, { "GONE.R8", kAbsent } } });
     cases.push_back({ "a name listed twice", [](Scene& s) { s.Texture("CITY.R8", 65536, 3); },
@@ -174,7 +180,7 @@ std::vector<RunCase> RunCases()
                           s.Hold("CITY.R8", FILE_SHARE_READ);
                       },
                       { "BURB.R8", "CITY.R8" },
-                      { About("File not found Error", "ERROR : The file BURB.R8could not be opened."),
+                      { NotOpened("BURB.R8"),
                         About("Backup Error", "ERROR : The file CITY.R8 could not be backed up."),
                         Partly(0, 2) },
                       { { "BURB.R8", kUntouched }, { "CITY.R8", kUntouched } } });
@@ -216,6 +222,20 @@ std::vector<RunCase> RunCases()
                       { About("Backup Error", "ERROR : The file CITY.R8 could not be backed up."),
                         Partly(0, 1) },
                       { { "CITY.R8", kUntouched } } });
+    cases.push_back({ "a backup folder that is the texture folder, however spelt",
+                      [](Scene& s) {
+                          s.Texture("CITY.R8", 65536, 24);
+                          s.Texture("URBAN.R8", 65536, 25);
+                          // The folder spelt in capitals, URBAN.R8 listed as urban.r8.
+                          std::string upper = s.textures;
+                          upper.replace(upper.size() - 7, 7, "TEXTURE");
+                          CopyText(s.ed->backupFolder, FOLDER_CAP, upper.c_str());
+                      },
+                      { "CITY.R8", "urban.r8" },
+                      { About("Backup Error", "ERROR : The file CITY.R8 could not be backed up."),
+                        About("Backup Error", "ERROR : The file urban.r8 could not be backed up."),
+                        Partly(0, 2) },
+                      { { "CITY.R8", kUntouched }, { "URBAN.R8", kUntouched } } });
     cases.push_back({ "short and empty files, after a full one",
                       [](Scene& s) {
                           // The full one leaves its bytes in the buffer.

@@ -36,7 +36,9 @@ void FillBlock(uint8_t* block, Fill fill)
         switch (fill) {
         case kAll127: block[i] = 127; break;
         case kEveryValue: block[i] = (uint8_t)i; break;
-        case kUnchangedNeighbours: block[i] = (uint8_t)(i % 3 == 0 ? 118 : i % 3 == 1 ? 119 : 121); break;
+        case kUnchangedNeighbours:
+            block[i] = (uint8_t)(i % 3 == 0 ? 118 : i % 3 == 1 ? 119 : 121);
+            break;
         case kConvertedAlready: block[i] = RemappedValue((uint8_t)(i * 7)); break;
         }
     }

@@ -93,7 +93,8 @@ TEST_F(Restore, TwiceIsOnce)
                   MB_ICONINFORMATION);
         for (const auto& b : backups)
             ExpectRestored(b.first);
-        EXPECT_EQ(ListFiles(backup), (std::vector<std::string>{ "BURB.R8", "CITY.R8", "URBAN.R8" }));
+        EXPECT_EQ(ListFiles(backup),
+                  (std::vector<std::string>{ "BURB.R8", "CITY.R8", "URBAN.R8" }));
     }
 }
 
