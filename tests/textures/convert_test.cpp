@@ -159,11 +159,13 @@ std::vector<RunCase> RunCases()
             c.outcomes[n] = kConverted;
         cases.push_back(c);
     }
-    cases.push_back({ "a missing file", [](Scene& s) { s.Texture("CITY.R8", 65536, 2); },
-                      { "CITY.R8", "GONE.R8" },
-                      { NotOpened("GONE.R8"),
-                        Partly(1, 2) },
-                      { { "CITY.R8", kConverted }, { "GONE.R8", kAbsent } } });
+    // The longest name a field holds still fits the not-opened message.
+    const std::string longestMissing = std::string(28, 'M') + ".R8";
+    cases.push_back({ "missing files", [](Scene& s) { s.Texture("CITY.R8", 65536, 2); },
+                      { "CITY.R8", "GONE.R8", longestMissing },
+                      { NotOpened("GONE.R8"), NotOpened(longestMissing), Partly(1, 3) },
+                      { { "CITY.R8", kConverted }, { "GONE.R8", kAbsent },
+                        { longestMissing, kAbsent } } });
     cases.push_back({ "a name listed twice", [](Scene& s) { s.Texture("CITY.R8", 65536, 3); },
                       { "CITY.R8", "CITY.R8" },
                       { kDone },
