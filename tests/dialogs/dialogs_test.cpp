@@ -1,0 +1,778 @@
+// The five dialogs, opened through the main window's commands as a user
+// opens them, with their controls worked and every message box caught.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../../app/app.h"
+#include "../../app/editions.h"
+#include "../../resources/resource.h"
+#include "script.h"
+#include "support.h"
+
+using namespace testsupport;
+using namespace dlgtest;
+
+namespace {
+
+const char kFs98Key[] = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\6.1";
+const char kFs95Key[] = "SOFTWARE\\Microsoft\\Games\\Flight Simulator\\6.0";
+const char kConvCaption[] = "Remove Flicker from FS98 Texture Files";
+const char kAddCaption[] = "Add Textures to remove flicker from";
+const char kPathsCaption[] = "Flight Simulator Paths";
+const char kAboutCaption[] = "About Stedlite";
+const char kConditionsCaption[] = "CONDITIONS OF USE AND REDISTRIBUTION TERMS";
+
+const std::vector<std::string> kDefaults = { "BURB.R8", "BURB2.R8", "BURB3.R8",
+                                             "CITY.R8", "HIRISE.R8", "MEDCITY.R8",
+                                             "MEDRISE.R8", "URBAN.R8", "URBBURB.R8" };
+
+std::string Upper(std::string s)
+{
+    for (char& c : s)
+        c = (char)toupper((unsigned char)c);
+    return s;
+}
+
+std::vector<std::string> Items(HWND dlg, int listId)
+{
+    return ListItems(GetDlgItem(dlg, listId));
+}
+
+bool Enabled(HWND dlg, int id)
+{
+    return IsWindowEnabled(GetDlgItem(dlg, id)) != FALSE;
+}
+
+bool Visible(HWND dlg, int id)
+{
+    return IsWindowVisible(GetDlgItem(dlg, id)) != FALSE;
+}
+
+// A main window over scratch registry roots and simulator folders.
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_hInstance = GetModuleHandleA(NULL);
+    }
+
+    void TearDown() override { StopMain(); }
+
+    // Also takes the quit message the destruction posts, which would end
+    // the next window's dialogs as soon as they open.
+    void StopMain()
+    {
+        if (main_ != NULL && IsWindow(main_))
+            DestroyWindow(main_);
+        main_ = NULL;
+        MSG msg;
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+        }
+    }
+
+    // Makes <tmp>\<name>\Texture holding `files` and, unless key is NULL,
+    // registers the folder. Returns the install folder.
+    std::string Install(const char* name, const char* key, const char* value,
+                        const std::vector<std::string>& files)
+    {
+        std::string folder = tmp_ / name;
+        MakeDir(folder);
+        MakeDir(folder + "\\Texture");
+        for (const std::string& f : files) {
+            std::string bytes = MakeTexture(65536, (unsigned)originals_.size() + 7);
+            EXPECT_TRUE(WriteFileBytes(folder + "\\Texture\\" + f, bytes));
+            originals_[folder + "\\Texture\\" + Upper(f)] = bytes;
+        }
+        if (key != NULL)
+            RegistrySandbox::SetString(HKEY_LOCAL_MACHINE, key, value, folder);
+        return folder;
+    }
+
+    std::string Fs98(const std::vector<std::string>& files = kDefaults)
+    {
+        return Install("FS98", kFs98Key, "Path", files);
+    }
+    std::string Fs95(const std::vector<std::string>& files = kDefaults)
+    {
+        return Install("FS95", kFs95Key, "InstallDir", files);
+    }
+
+    // Back to no simulator and no settings, between the rows of a table.
+    static void ClearRegistry()
+    {
+        RegistrySandbox::DeleteTree(HKEY_LOCAL_MACHINE, kFs98Key);
+        RegistrySandbox::DeleteTree(HKEY_LOCAL_MACHINE, kFs95Key);
+        RegistrySandbox::DeleteTree(HKEY_USERS, ".Default");
+    }
+
+    void StartMain()
+    {
+        HINSTANCE inst = GetModuleHandleA(NULL);
+        ASSERT_TRUE(RegisterMainClass(inst));
+        main_ = CreateMainWindow(inst);
+        ASSERT_NE(main_, (HWND)NULL);
+    }
+
+    // Each texture of `folder` now holds the remapped bytes and its backup
+    // the untouched ones.
+    void ExpectConverted(const std::string& folder, const std::string& backup,
+                         const std::vector<std::string>& names)
+    {
+        for (const std::string& n : names) {
+            SCOPED_TRACE(n);
+            const std::string& original = originals_[folder + "\\Texture\\" + n];
+            std::string now, kept;
+            ASSERT_TRUE(ReadFileBytes(folder + "\\Texture\\" + n, &now));
+            ASSERT_TRUE(ReadFileBytes(backup + "\\" + n, &kept));
+            EXPECT_TRUE(now == Remapped(original));
+            EXPECT_TRUE(kept == original);
+        }
+    }
+
+    void ExpectUntouched(const std::string& folder, const std::vector<std::string>& names)
+    {
+        for (const std::string& n : names) {
+            std::string now;
+            ASSERT_TRUE(ReadFileBytes(folder + "\\Texture\\" + n, &now));
+            EXPECT_TRUE(now == originals_[folder + "\\Texture\\" + n]) << n;
+        }
+    }
+
+    RegistrySandbox sandbox_;
+    TempDir tmp_;
+    Catcher catcher_;
+    HWND main_ = NULL;
+    std::map<std::string, std::string> originals_;
+};
+
+// ---- conversion dialog ----------------------------------------------------------
+
+enum Closer { kCloseButton, kEsc, kCloseBox };
+
+Step Close(const HWND* dlg, Closer how)
+{
+    switch (how) {
+    case kEsc: return PressEsc(dlg);
+    case kCloseBox: return PressCloseBox(dlg);
+    default: return Click(dlg, IDCANCEL);
+    }
+}
+
+// Every command that opens it, for both editions, in an order that makes
+// the backup folder first a default and then the stored one.
+TEST_F(DialogTest, ConversionDialogOpensWithTheDefaultsAndTheEditionsBackupPath)
+{
+    const std::string fs98 = Fs98(), fs95 = Fs95();
+    StartMain();
+    struct Case {
+        WPARAM command;
+        const char* caption;
+        std::string backup;
+        Closer closer;
+    } cases[] = {
+        // No settings key yet: FS95's first default has "FlickBack".
+        { IDC_REMOVE_FS95, "Flight Simulator 95 Backup Path", fs95 + "\\Texture\\FlickBack", kCloseButton },
+        // Key present, no "Path" yet.
+        { IDC_REMOVE_FS98, "Flight Simulator 98 Backup Path", fs98 + "\\Texture\\FlikBack", kEsc },
+        // Stored ones from here on.
+        { IDM_REMOVE_FS95, "Flight Simulator 95 Backup Path", fs95 + "\\Texture\\FlickBack", kCloseBox },
+        { IDM_REMOVE_FS98, "Flight Simulator 98 Backup Path", fs98 + "\\Texture\\FlikBack", kCloseButton },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        catcher_.Clear();
+        HWND dlg = NULL;
+        Script s;
+        s.Then(WaitDialog(kConvCaption, &dlg));
+        s.Then(Do([&] {
+            EXPECT_EQ(GetWindow(dlg, GW_OWNER), main_);
+            EXPECT_EQ(Items(dlg, IDC_CONVERT_LIST), kDefaults);
+            EXPECT_FALSE(Enabled(dlg, IDC_REMOVE_TEXTURES));
+            EXPECT_FALSE(Visible(dlg, IDC_TICK));
+            EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDCANCEL));
+            EXPECT_EQ(WindowText(GetDlgItem(dlg, IDC_ADD_TEXTURES)), "&Add Textures");
+        }));
+        s.Then(Click(&dlg, IDC_SHOW_BACKUP_PATH));
+        s.Then(WaitBoxes(catcher_, 1));
+        s.Then(WaitIdle(&dlg));
+        // Enter on the list sends IDOK, which does nothing.
+        s.Then(Do([&] { PostMessageA(dlg, WM_COMMAND, IDOK, 0); }));
+        s.Then(Do([&] {
+            EXPECT_TRUE(IsWindowVisible(dlg));
+            EXPECT_EQ(Items(dlg, IDC_CONVERT_LIST), kDefaults);
+        }));
+        s.Then(Close(&dlg, c.closer));
+        s.Then(WaitGone(&dlg));
+        ASSERT_TRUE(s.Run(main_, c.command));
+        ASSERT_EQ(catcher_.boxes.size(), 1u);
+        EXPECT_EQ(catcher_.boxes[0].caption, c.caption);
+        EXPECT_EQ(catcher_.boxes[0].text, c.backup);
+        EXPECT_STREQ(IconName(catcher_.boxes[0].icon), "information");
+        EXPECT_EQ(catcher_.boxes[0].owner, dlg);
+        EXPECT_TRUE(DirExists(c.backup));
+    }
+}
+
+TEST_F(DialogTest, SelectionEnablesRemoveTexturesAndOnlyTheSelectedGo)
+{
+    Fs98();
+    StartMain();
+    HWND dlg = NULL;
+    Script s;
+    s.Then(WaitDialog(kConvCaption, &dlg));
+    s.Then(Do([&] {
+        SelectEntries(dlg, IDC_CONVERT_LIST, { 4 });
+        EXPECT_TRUE(Enabled(dlg, IDC_REMOVE_TEXTURES));
+        SelectEntries(dlg, IDC_CONVERT_LIST, {});
+        EXPECT_FALSE(Enabled(dlg, IDC_REMOVE_TEXTURES));
+        // Neighbours, so that each deletion moves a selected entry into the
+        // index just visited, and the last entry.
+        SelectEntries(dlg, IDC_CONVERT_LIST, { 1, 2, 3, 5, 8 });
+        EXPECT_TRUE(Enabled(dlg, IDC_REMOVE_TEXTURES));
+    }));
+    s.Then(Click(&dlg, IDC_REMOVE_TEXTURES));
+    s.Then(Do([&] {
+        std::vector<std::string> left = { "BURB.R8", "HIRISE.R8", "MEDRISE.R8", "URBAN.R8" };
+        EXPECT_EQ(Items(dlg, IDC_CONVERT_LIST), left);
+        // Its state changes only on the next selection change.
+        EXPECT_TRUE(Enabled(dlg, IDC_REMOVE_TEXTURES));
+        // Other notifications of the list change nothing.
+        HWND list = GetDlgItem(dlg, IDC_CONVERT_LIST);
+        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_CONVERT_LIST, LBN_DBLCLK), (LPARAM)list);
+        EXPECT_TRUE(Enabled(dlg, IDC_REMOVE_TEXTURES));
+        SelectAll(dlg, IDC_CONVERT_LIST);
+    }));
+    s.Then(Click(&dlg, IDC_REMOVE_TEXTURES));
+    s.Then(Do([&] { EXPECT_EQ(Items(dlg, IDC_CONVERT_LIST).size(), 0u); }));
+    // An empty run: only the completion message, and no tick.
+    s.Then(Click(&dlg, IDC_CONVERT_RUN));
+    s.Then(WaitBoxes(catcher_, 1));
+    s.Then(WaitIdle(&dlg));
+    s.Then(Do([&] { EXPECT_FALSE(Visible(dlg, IDC_TICK)); }));
+    s.Then(Click(&dlg, IDCANCEL));
+    s.Then(WaitGone(&dlg));
+    ASSERT_TRUE(s.Run(main_, IDC_REMOVE_FS98));
+    ASSERT_EQ(catcher_.boxes.size(), 1u);
+    EXPECT_EQ(catcher_.boxes[0].caption, "Task Completed");
+    EXPECT_EQ(catcher_.boxes[0].text, "Night light flicker removed.");
+    EXPECT_STREQ(IconName(catcher_.boxes[0].icon), "information");
+    EXPECT_EQ(catcher_.boxes[0].owner, dlg);
+}
+
+// The FS95 dialog is the FS98 template, working on FS95's folders only.
+TEST_F(DialogTest, Fs95DialogConvertsFs95AndRestoreBringsItBack)
+{
+    const std::string fs98 = Fs98(), fs95 = Fs95();
+    StartMain();
+    HWND dlg = NULL;
+    Script s;
+    s.Then(WaitDialog(kConvCaption, &dlg));
+    s.Then(Do([&] { EXPECT_FALSE(Visible(dlg, IDC_TICK)); }));
+    s.Then(Click(&dlg, IDC_CONVERT_RUN));
+    s.Then(WaitBoxes(catcher_, 1));
+    s.Then(WaitIdle(&dlg));
+    s.Then(Do([&] {
+        EXPECT_TRUE(Visible(dlg, IDC_TICK));
+        // A run changes nothing in the list.
+        EXPECT_EQ(Items(dlg, IDC_CONVERT_LIST), kDefaults);
+    }));
+    s.Then(Click(&dlg, IDCANCEL));
+    s.Then(WaitGone(&dlg));
+    ASSERT_TRUE(s.Run(main_, IDC_REMOVE_FS95));
+    ASSERT_EQ(catcher_.boxes.size(), 1u);
+    EXPECT_EQ(catcher_.boxes[0].caption, "Task Completed");
+
+    const std::string backup = fs95 + "\\Texture\\FlickBack";
+    ExpectConverted(fs95, backup, kDefaults);
+    EXPECT_EQ(ListFiles(backup), kDefaults);
+    ExpectUntouched(fs98, kDefaults);
+    EXPECT_FALSE(DirExists(fs98 + "\\Texture\\FlikBack"));
+
+    // The restore button puts FS95 back, with the main window as owner.
+    catcher_.Clear();
+    Script r;
+    ASSERT_TRUE(r.Run(main_, IDC_RESTORE_FS95));
+    ASSERT_EQ(catcher_.boxes.size(), 1u);
+    EXPECT_EQ(catcher_.boxes[0].caption, "Restore Flicker files");
+    EXPECT_EQ(catcher_.boxes[0].owner, main_);
+    ExpectUntouched(fs95, kDefaults);
+}
+
+// Each restore command reaches the restore of its own edition, owned by the
+// main window: with nothing stored, each says so.
+TEST_F(DialogTest, RestoreCommandsReportToTheMainWindow)
+{
+    Fs98();
+    Fs95();
+    StartMain();
+    for (WPARAM command : { (WPARAM)IDC_RESTORE_FS98, (WPARAM)IDM_RESTORE_FS98,
+                            (WPARAM)IDC_RESTORE_FS95, (WPARAM)IDM_RESTORE_FS95 }) {
+        SCOPED_TRACE(command);
+        catcher_.Clear();
+        Script s;
+        ASSERT_TRUE(s.Run(main_, command));
+        ASSERT_EQ(catcher_.boxes.size(), 1u);
+        EXPECT_EQ(catcher_.boxes[0].caption, "No files found");
+        EXPECT_EQ(catcher_.boxes[0].text, "ERROR : No texture files were backed up to restore.");
+        EXPECT_STREQ(IconName(catcher_.boxes[0].icon), "error");
+        EXPECT_EQ(catcher_.boxes[0].owner, main_);
+    }
+    // Once FS98 has a stored folder, FS98's restore completes and FS95's
+    // still finds nothing.
+    RegistrySandbox::SetString(HKEY_USERS, ".Default\\Software\\VB and VBA Program Settings\\Stedlite",
+                               "Path", tmp_ / "FS98\\Texture\\FlikBack");
+    MakeDir(tmp_ / "FS98\\Texture\\FlikBack");
+    for (WPARAM command : { (WPARAM)IDM_RESTORE_FS98, (WPARAM)IDM_RESTORE_FS95 }) {
+        catcher_.Clear();
+        Script s;
+        ASSERT_TRUE(s.Run(main_, command));
+        ASSERT_EQ(catcher_.boxes.size(), 1u);
+        EXPECT_EQ(catcher_.boxes[0].caption,
+                  command == IDM_RESTORE_FS98 ? "Restore Flicker files" : "No files found");
+    }
+}
+
+// ---- add-textures dialog -----------------------------------------------------------
+
+int IndexOf(const std::vector<std::string>& items, const std::string& upper)
+{
+    for (size_t i = 0; i < items.size(); ++i)
+        if (Upper(items[i]) == upper)
+            return (int)i;
+    return -1;
+}
+
+TEST_F(DialogTest, AddedCityIsListedTwiceAndRunTwice)
+{
+    // Only city.r8 of the defaults is there, spelt in lower case, with a
+    // read-only texture and a file that is no texture.
+    const std::string fs98 = Fs98({ "city.r8", "extra.r8", "locked.r8" });
+    WriteFileBytes(fs98 + "\\Texture\\notes.txt", "x");
+    SetFileAttributesA((fs98 + "\\Texture\\locked.r8").c_str(), FILE_ATTRIBUTE_READONLY);
+    StartMain();
+    char cwdBefore[MAX_PATH] = "", cwdAfter[MAX_PATH] = "";
+    GetCurrentDirectoryA(MAX_PATH, cwdBefore);
+
+    HWND dlg = NULL, add = NULL;
+    Script s;
+    s.Then(WaitDialog(kConvCaption, &dlg));
+    s.Then(Click(&dlg, IDC_ADD_TEXTURES));
+    s.Then(WaitDialog(kAddCaption, &add));
+    s.Then(Do([&] {
+        EXPECT_EQ(GetWindow(add, GW_OWNER), dlg);
+        EXPECT_EQ(WindowText(GetDlgItem(add, IDC_STATIC)), " FS98 Texture files ");
+        std::vector<std::string> listed = Items(add, IDC_ADD_LIST);
+        std::vector<std::string> upper;
+        for (const std::string& n : listed)
+            upper.push_back(Upper(n));
+        std::vector<std::string> want = { "CITY.R8", "EXTRA.R8", "LOCKED.R8" };
+        EXPECT_EQ(upper, want);
+        SelectEntries(add, IDC_ADD_LIST, { IndexOf(listed, "CITY.R8") });
+    }));
+    s.Then(Click(&add, IDOK));
+    s.Then(WaitGone(&add));
+    s.Then(Do([&] {
+        std::vector<std::string> want = kDefaults;
+        want.insert(want.begin() + 3, "CITY.R8");
+        EXPECT_EQ(Items(dlg, IDC_CONVERT_LIST), want);
+    }));
+    s.Then(Click(&dlg, IDC_CONVERT_RUN));
+    s.Then(WaitBoxes(catcher_, 9));  // eight missing defaults, then the end
+    s.Then(WaitIdle(&dlg));
+    s.Then(Click(&dlg, IDCANCEL));
+    s.Then(WaitGone(&dlg));
+    ASSERT_TRUE(s.Run(main_, IDC_REMOVE_FS98));
+
+    GetCurrentDirectoryA(MAX_PATH, cwdAfter);
+    EXPECT_STREQ(cwdAfter, cwdBefore) << "the listing left the current folder changed";
+    ASSERT_EQ(catcher_.boxes.size(), 9u);
+    for (size_t i = 0; i + 1 < catcher_.boxes.size(); ++i) {
+        EXPECT_EQ(catcher_.boxes[i].caption, "File not found Error");
+        EXPECT_EQ(catcher_.boxes[i].text.find(" CITY.R8"), std::string::npos) << catcher_.boxes[i].text;
+    }
+    EXPECT_EQ(catcher_.boxes.back().caption, "Task Completed");
+    // Both passes over CITY.R8 leave the converted texture and the first backup.
+    std::string now, kept;
+    ASSERT_TRUE(ReadFileBytes(fs98 + "\\Texture\\city.r8", &now));
+    ASSERT_TRUE(ReadFileBytes(fs98 + "\\Texture\\FlikBack\\CITY.R8", &kept));
+    EXPECT_TRUE(now == Remapped(originals_[fs98 + "\\Texture\\CITY.R8"]));
+    EXPECT_TRUE(kept == originals_[fs98 + "\\Texture\\CITY.R8"]);
+    EXPECT_EQ(ListFiles(fs98 + "\\Texture\\FlikBack"), std::vector<std::string>{ "CITY.R8" });
+}
+
+// Accept with nothing picked, Cancel, Esc and the close box all add nothing.
+TEST_F(DialogTest, AddTexturesAddsNothingUnlessAcceptedWithASelection)
+{
+    Fs98({ "extra.r8" });
+    StartMain();
+    struct Case {
+        const char* label;
+        bool select;
+        int how;  // a button ID, or -1 Esc, -2 the close box
+    } cases[] = {
+        { "accept, nothing picked", false, IDOK },
+        { "cancel", true, IDCANCEL },
+        { "esc", true, -1 },
+        { "close box", true, -2 },
+    };
+    HWND dlg = NULL, add = NULL;
+    Script s;
+    s.Then(WaitDialog(kConvCaption, &dlg));
+    for (const Case& c : cases) {
+        s.Then(Click(&dlg, IDC_ADD_TEXTURES));
+        s.Then(WaitDialog(kAddCaption, &add));
+        s.Then(Do([&] {
+            if (c.select)
+                SelectAll(add, IDC_ADD_LIST);
+        }));
+        s.Then(c.how == -1 ? PressEsc(&add) : c.how == -2 ? PressCloseBox(&add) : Click(&add, c.how));
+        s.Then(WaitGone(&add));
+        s.Then(Do([&] { EXPECT_EQ(Items(dlg, IDC_CONVERT_LIST), kDefaults) << c.label; }));
+    }
+    s.Then(Click(&dlg, IDCANCEL));
+    s.Then(WaitGone(&dlg));
+    ASSERT_TRUE(s.Run(main_, IDC_REMOVE_FS98));
+    EXPECT_TRUE(catcher_.boxes.empty());
+}
+
+// A folder without R8 files and no folder at all: an empty list, no message.
+TEST_F(DialogTest, AddTexturesWithNoTexturesListsNothing)
+{
+    const std::string fs98 = Fs98({});
+    WriteFileBytes(fs98 + "\\Texture\\readme.txt", "x");
+    const std::string fs95 = Fs95({});
+    RemoveDirectoryA((fs95 + "\\Texture").c_str());
+    ASSERT_FALSE(DirExists(fs95 + "\\Texture"));
+    StartMain();
+    for (WPARAM command : { (WPARAM)IDC_REMOVE_FS98, (WPARAM)IDC_REMOVE_FS95 }) {
+        SCOPED_TRACE(command);
+        HWND dlg = NULL, add = NULL;
+        Script s;
+        s.Then(WaitDialog(kConvCaption, &dlg));
+        s.Then(Click(&dlg, IDC_ADD_TEXTURES));
+        s.Then(WaitDialog(kAddCaption, &add));
+        s.Then(Do([&] {
+            EXPECT_EQ(Items(add, IDC_ADD_LIST).size(), 0u);
+            SelectAll(add, IDC_ADD_LIST);
+        }));
+        s.Then(Click(&add, IDOK));
+        s.Then(WaitGone(&add));
+        s.Then(Do([&] { EXPECT_EQ(Items(dlg, IDC_CONVERT_LIST), kDefaults); }));
+        s.Then(Click(&dlg, IDCANCEL));
+        s.Then(WaitGone(&dlg));
+        ASSERT_TRUE(s.Run(main_, command));
+    }
+    EXPECT_TRUE(catcher_.boxes.empty());
+}
+
+// A name that does not fit the 32-byte field is reported and left out; the
+// other picked names are still added.
+TEST_F(DialogTest, AddTexturesRefusesNamesTooLongForTheirField)
+{
+    const std::string fits = std::string(28, 'a') + ".r8";     // 31 characters
+    const std::string tooLong = std::string(29, 'b') + ".r8";  // 32 characters
+    Fs98({ fits, tooLong, "extra.r8" });
+    StartMain();
+    HWND dlg = NULL, add = NULL;
+    std::string listedLong;
+    Script s;
+    s.Then(WaitDialog(kConvCaption, &dlg));
+    s.Then(Click(&dlg, IDC_ADD_TEXTURES));
+    s.Then(WaitDialog(kAddCaption, &add));
+    s.Then(Do([&] {
+        std::vector<std::string> listed = Items(add, IDC_ADD_LIST);
+        int at = IndexOf(listed, Upper(tooLong));
+        EXPECT_GE(at, 0);
+        if (at >= 0)
+            listedLong = listed[at];
+        SelectAll(add, IDC_ADD_LIST);
+    }));
+    s.Then(Click(&add, IDOK));
+    s.Then(WaitGone(&add));
+    s.Then(Do([&] {
+        std::vector<std::string> want = kDefaults;
+        want.push_back(Upper(fits));
+        want.push_back("EXTRA.R8");
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(Items(dlg, IDC_CONVERT_LIST), want);
+    }));
+    s.Then(Click(&dlg, IDCANCEL));
+    s.Then(WaitGone(&dlg));
+    ASSERT_TRUE(s.Run(main_, IDC_REMOVE_FS98));
+    ASSERT_EQ(catcher_.boxes.size(), 1u);
+    EXPECT_EQ(catcher_.boxes[0].caption, "Name Error");
+    EXPECT_EQ(catcher_.boxes[0].text, "ERROR : The file name " + listedLong + " is too long.");
+    EXPECT_STREQ(IconName(catcher_.boxes[0].icon), "information");
+}
+
+// The pattern is built in a 300-byte field: at 299 characters it is used,
+// one more and the list stays empty with a message over the dialog.
+TEST_F(DialogTest, AddTexturesRefusesAPatternTooLongForItsField)
+{
+    const size_t kPiece = strlen("\\texture\\*.r8");
+    for (size_t length : { 299 - kPiece, 300 - kPiece }) {
+        SCOPED_TRACE(length);
+        ClearRegistry();
+        std::string folder = tmp_.path() + "\\";
+        folder += std::string(length - folder.size(), 'L');
+        RegistrySandbox::SetString(HKEY_LOCAL_MACHINE, kFs98Key, "Path", folder);
+        StartMain();
+        catcher_.Clear();
+        bool ownerVisible = false;
+        catcher_.onBox = [&](HWND, const CaughtBox& box) {
+            ownerVisible = IsWindowVisible(box.owner) != FALSE;
+        };
+        HWND dlg = NULL, add = NULL;
+        Script s;
+        s.Then(WaitDialog(kConvCaption, &dlg));
+        s.Then(Click(&dlg, IDC_ADD_TEXTURES));
+        s.Then(WaitDialog(kAddCaption, &add));
+        s.Then(WaitIdle(&add));
+        s.Then(Do([&] { EXPECT_EQ(Items(add, IDC_ADD_LIST).size(), 0u); }));
+        s.Then(Click(&add, IDOK));
+        s.Then(WaitGone(&add));
+        s.Then(Click(&dlg, IDCANCEL));
+        s.Then(WaitGone(&dlg));
+        ASSERT_TRUE(s.Run(main_, IDC_REMOVE_FS98));
+        catcher_.onBox = nullptr;
+        // The conversion dialog's own boxes (none expected) aside, only the
+        // add-textures dialog reports.
+        std::vector<CaughtBox> fromAdd;
+        for (const CaughtBox& b : catcher_.boxes)
+            if (b.owner == add)
+                fromAdd.push_back(b);
+        if (length + kPiece < 300) {
+            EXPECT_TRUE(fromAdd.empty());
+        } else {
+            ASSERT_EQ(fromAdd.size(), 1u);
+            EXPECT_EQ(fromAdd[0].caption, "Path Error");
+            EXPECT_EQ(fromAdd[0].text, "ERROR : The texture folder path is too long.");
+            EXPECT_STREQ(IconName(fromAdd[0].icon), "information");
+            EXPECT_TRUE(ownerVisible);
+        }
+        StopMain();
+    }
+}
+
+// ---- information dialogs ----------------------------------------------------------
+
+// Esc and the close box leave the dialog open; only OK closes it.
+void OnlyOkCloses(Script& s, HWND* dlg)
+{
+    s.Then(PressEsc(dlg));
+    s.Then(PressCloseBox(dlg));
+    s.Then(Do([dlg] { EXPECT_TRUE(IsWindowVisible(*dlg)) << WindowText(*dlg); }));
+    s.Then(Click(dlg, IDOK));
+    s.Then(WaitGone(dlg));
+}
+
+struct PathsSeen {
+    std::string fs98, fs95;
+};
+
+void ReadPaths(HWND main, PathsSeen* seen)
+{
+    HWND dlg = NULL;
+    Script s;
+    s.Then(WaitDialog(kPathsCaption, &dlg));
+    s.Then(Do([&] {
+        EXPECT_EQ(GetWindow(dlg, GW_OWNER), main);
+        seen->fs98 = WindowText(GetDlgItem(dlg, IDC_PATH_FS98));
+        seen->fs95 = WindowText(GetDlgItem(dlg, IDC_PATH_FS95));
+    }));
+    OnlyOkCloses(s, &dlg);
+    EXPECT_TRUE(s.Run(main, IDM_PATHS));
+}
+
+TEST_F(DialogTest, PathsShowEachEditionOrNotInstalled)
+{
+    struct Case {
+        bool fs98, fs95;
+    } cases[] = { { false, false }, { true, false }, { false, true }, { true, true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fs98 " << c.fs98 << " fs95 " << c.fs95);
+        ClearRegistry();
+        std::string fs98 = c.fs98 ? Fs98({}) : "", fs95 = c.fs95 ? Fs95({}) : "";
+        StartMain();
+        PathsSeen seen;
+        ReadPaths(main_, &seen);
+        EXPECT_EQ(seen.fs98, c.fs98 ? fs98 : "Not installed");
+        EXPECT_EQ(seen.fs95, c.fs95 ? fs95 : "Not installed");
+        StopMain();
+    }
+    EXPECT_TRUE(catcher_.boxes.empty());
+}
+
+TEST_F(DialogTest, PathsShowTheFs95FolderLocatedByHand)
+{
+    RegistrySandbox::CreateKey(HKEY_LOCAL_MACHINE, kFs95Key);  // key, no folder
+    MakeDir(tmp_ / "Sims");
+    MakeDir(tmp_ / "Sims\\FS95");
+    WriteFileBytes(tmp_ / "Sims\\FS95\\FLTSIM95.CFG", "x");
+    StartMain();
+    PathsSeen before;
+    ReadPaths(main_, &before);
+    EXPECT_EQ(before.fs95, "Not installed");
+
+    HWND file = NULL;
+    Script s;
+    s.Then(WaitDialog("Find FS95 Directory", &file));
+    s.Then(Do([&] {
+        // The file name box is a combo box (cmb13) or an edit (edt1).
+        HWND name = GetDlgItem(file, 0x47c);
+        if (name == NULL)
+            name = GetDlgItem(file, 0x480);
+        ASSERT_NE(name, (HWND)NULL);
+        SetWindowTextA(name, (tmp_ / "Sims\\FS95\\FLTSIM95.CFG").c_str());
+        PostMessageA(file, WM_COMMAND, IDOK, 0);
+    }));
+    s.Then(WaitGone(&file));
+    ASSERT_TRUE(s.Run(main_, IDM_LOCATE_FS95));
+
+    PathsSeen after;
+    ReadPaths(main_, &after);
+    EXPECT_EQ(after.fs95, tmp_ / "Sims\\FS95");
+    EXPECT_EQ(after.fs98, "Not installed");
+}
+
+// The conditions text, line by line.
+void CheckConditions(HWND dlg)
+{
+    std::string text = WindowText(GetDlgItem(dlg, IDC_CONDITIONS_TEXT));
+    EXPECT_LE(text.size(), 1999u);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1)
+        lines.push_back(text.substr(from, at - from));
+    EXPECT_EQ(from, text.size());
+    ASSERT_EQ(lines.size(), 24u);
+    EXPECT_EQ(lines[0], "");
+    // Restrictions: lines 2 to 19, each opening line followed by its
+    // continuation lines (0, 1, 2, 1, 2, 4, 1 of them).
+    const int continuations[7] = { 0, 1, 2, 1, 2, 4, 1 };
+    size_t at = 1;
+    for (int r = 0; r < 7; ++r) {
+        SCOPED_TRACE(r + 1);
+        EXPECT_EQ(lines[at].rfind("*  MAY NOT BE ", 0), 0u) << lines[at];
+        ++at;
+        for (int k = 0; k < continuations[r]; ++k, ++at) {
+            EXPECT_EQ(lines[at].rfind("   ", 0), 0u) << lines[at];
+            EXPECT_NE(lines[at][3], ' ') << lines[at];
+        }
+    }
+    EXPECT_EQ(at, 19u);
+    EXPECT_EQ(lines[18], "   engineered.");
+    std::string closing = lines[19] + " " + lines[20] + " " + lines[21];
+    EXPECT_NE(closing.find("STEDLITE.EXE"), std::string::npos) << closing;
+    for (int i = 19; i < 22; ++i)
+        EXPECT_FALSE(lines[i].empty() || lines[i][0] == ' ' || lines[i][0] == '*') << lines[i];
+    EXPECT_EQ(lines[22], "");
+    EXPECT_FALSE(lines[23].empty());
+}
+
+TEST_F(DialogTest, ConditionsFromTheMenu)
+{
+    StartMain();
+    HWND dlg = NULL;
+    Script s;
+    s.Then(WaitDialog(kConditionsCaption, &dlg));
+    s.Then(Do([&] {
+        EXPECT_EQ(GetWindow(dlg, GW_OWNER), main_);
+        CheckConditions(dlg);
+    }));
+    OnlyOkCloses(s, &dlg);
+    ASSERT_TRUE(s.Run(main_, IDM_CONDITIONS));
+    EXPECT_TRUE(catcher_.boxes.empty());
+}
+
+// "FREEWARE ONLY" asks for its colours and is answered red on button face
+// with a button-face brush; the other statics get the value 1 and keep the
+// colours they had. Then the pixels on screen.
+void CheckAboutColours(HWND about, HBRUSH* brushSeen)
+{
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    HDC dc = CreateCompatibleDC(NULL);
+    SetTextColor(dc, RGB(1, 2, 3));
+    SetBkColor(dc, RGB(4, 5, 6));
+    LRESULT other = SendMessageA(about, WM_CTLCOLORSTATIC, (WPARAM)dc,
+                                 (LPARAM)GetDlgItem(about, IDC_ABOUT_TITLE));
+    EXPECT_EQ(other, 1);
+    EXPECT_EQ(GetTextColor(dc), RGB(1, 2, 3));
+    EXPECT_EQ(GetBkColor(dc), RGB(4, 5, 6));
+    HBRUSH brush = (HBRUSH)SendMessageA(about, WM_CTLCOLORSTATIC, (WPARAM)dc,
+                                        (LPARAM)GetDlgItem(about, IDC_ABOUT_FREEWARE));
+    EXPECT_EQ(GetTextColor(dc), RGB(255, 0, 0));
+    EXPECT_EQ(GetBkColor(dc), face);
+    DeleteDC(dc);
+    LOGBRUSH lb = {};
+    ASSERT_EQ(GetObjectA(brush, sizeof lb, &lb), (int)sizeof lb);
+    EXPECT_EQ(lb.lbStyle, (UINT)BS_SOLID);
+    EXPECT_EQ(lb.lbColor, face);
+    if (*brushSeen != NULL) {
+        EXPECT_EQ(brush, *brushSeen) << "one brush for the dialog's life";
+    }
+    *brushSeen = brush;
+
+    // What is drawn: red text on the button face, nothing else.
+    HWND ctl = GetDlgItem(about, IDC_ABOUT_FREEWARE);
+    RedrawWindow(ctl, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_FRAME);
+    RECT rc;
+    GetClientRect(ctl, &rc);
+    HDC wdc = GetDC(ctl);
+    int red = 0, faced = 0, white = 0;
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x) {
+            COLORREF p = GetPixel(wdc, x, y);
+            if (p == RGB(255, 0, 0))
+                ++red;
+            else if (p == face)
+                ++faced;
+            else if (p == RGB(255, 255, 255))
+                ++white;
+        }
+    ReleaseDC(ctl, wdc);
+    EXPECT_GT(red, 20);
+    EXPECT_GT(faced, red);
+    // No white text background behind the letters.
+    EXPECT_EQ(white, 0);
+}
+
+TEST_F(DialogTest, AboutKeepsFreewareRedAcrossTheConditionsAndFreesItsBrush)
+{
+    StartMain();
+    HWND about = NULL, cond = NULL;
+    HBRUSH brush = NULL;
+    Script s;
+    s.Then(WaitDialog(kAboutCaption, &about));
+    s.Then(Do([&] {
+        EXPECT_EQ(GetWindow(about, GW_OWNER), main_);
+        CheckAboutColours(about, &brush);
+    }));
+    for (int round = 0; round < 3; ++round) {
+        s.Then(Click(&about, IDC_ABOUT_CONDITIONS));
+        s.Then(WaitDialog(kConditionsCaption, &cond));
+        s.Then(Do([&] {
+            EXPECT_EQ(GetWindow(cond, GW_OWNER), about);
+            EXPECT_TRUE(IsWindowVisible(about));
+            CheckConditions(cond);
+        }));
+        OnlyOkCloses(s, &cond);
+        s.Then(WaitIdle(&about));
+        s.Then(Do([&] { CheckAboutColours(about, &brush); }));
+    }
+    OnlyOkCloses(s, &about);
+    ASSERT_TRUE(s.Run(main_, IDM_ABOUT));
+    ASSERT_NE(brush, (HBRUSH)NULL);
+    EXPECT_EQ(GetObjectType(brush), 0u) << "the brush outlived the dialog";
+    EXPECT_TRUE(catcher_.boxes.empty());
+}
+
+}  // namespace
