@@ -80,6 +80,35 @@ bool SameFile(const char* a, const char* b)
     return same;
 }
 
+// Does the backup at `path` hold this very texture, untouched or converted?
+// Only then may a texture whose name is already backed up be rewritten: any
+// other texture would have its only copy written over.
+bool BackupMatches(const char* path, const uint8_t* block)
+{
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    uint8_t chunk[4096];
+    bool same = true;       // the texture is the backup, e.g. after a restore
+    bool converted = true;  // the texture is the backup's converted form
+    DWORD at = 0;
+    while (at < TEXTURE_SIZE && (same || converted)) {
+        DWORD n = 0;
+        if (!ReadFile(file, chunk, sizeof chunk, &n, NULL) || n == 0)
+            break;
+        if (n > TEXTURE_SIZE - at)
+            n = TEXTURE_SIZE - at;
+        for (DWORD i = 0; i < n; ++i) {
+            same = same && chunk[i] == block[at + i];
+            converted = converted && RemappedValue(chunk[i]) == block[at + i];
+        }
+        at += n;
+    }
+    CloseHandle(file);
+    return at == TEXTURE_SIZE && (same || converted);
+}
+
 // Reads up to TEXTURE_SIZE bytes; got is how many there were.
 bool ReadBlock(HANDLE file, uint8_t* block, DWORD* got)
 {
@@ -163,6 +192,12 @@ bool ConvertEntry(Edition* ed, HWND dialog, HWND list, int index)
         backedUp = IsFile(backupPath);
     if (!backedUp) {
         ReportFile(dialog, "Backup Error", name, " could not be backed up.");
+        return false;
+    }
+    // The block read is still the untouched texture here.
+    if (IsFile(texturePath) && !BackupMatches(backupPath, ed->texture)) {
+        ReportFile(dialog, "Backup Error", name,
+                   " could not be backed up: another file of that name is already kept.");
         return false;
     }
 

@@ -87,6 +87,12 @@ struct Scene {
         oldBackups[name] = MakeTexture(65536, seed);
         WriteFileBytes(backup + "\\" + name, oldBackups[name]);
     }
+    // A backup made of this very texture earlier (converted, then restored).
+    void KeptBackupOf(const std::string& name)
+    {
+        oldBackups[name] = originals[name];
+        WriteFileBytes(backup + "\\" + name, oldBackups[name]);
+    }
     void Hold(const std::string& name, DWORD share)
     {
         held.push_back(CreateFileA((textures + "\\" + name).c_str(), GENERIC_READ, share, NULL,
@@ -186,14 +192,34 @@ std::vector<RunCase> RunCases()
                         About("Backup Error", "ERROR : The file CITY.R8 could not be backed up."),
                         Partly(0, 2) },
                       { { "BURB.R8", kUntouched }, { "CITY.R8", kUntouched } } });
-    cases.push_back({ "a backup already present",
+    cases.push_back({ "a backup of that texture already present",
                       [](Scene& s) {
                           s.Texture("CITY.R8", 70000, 7);
-                          s.OldBackup("CITY.R8", 8);
+                          s.KeptBackupOf("CITY.R8");
                       },
                       { "CITY.R8" },
                       { kDone },
                       { { "CITY.R8", kKeptBackup } } });
+    cases.push_back({ "a texture already converted, its backup present",
+                      [](Scene& s) {
+                          s.OldBackup("CITY.R8", 8);
+                          s.originals["CITY.R8"] = Remapped(s.oldBackups["CITY.R8"]);
+                          WriteFileBytes(s.textures + "\\CITY.R8", s.originals["CITY.R8"]);
+                      },
+                      { "CITY.R8" },
+                      { kDone },
+                      { { "CITY.R8", kKeptBackup } } });
+    // Rewriting it would leave this texture's original nowhere.
+    cases.push_back({ "another file already backed up under that name",
+                      [](Scene& s) {
+                          s.Texture("CITY.R8", 65536, 7);
+                          s.OldBackup("CITY.R8", 8);
+                      },
+                      { "CITY.R8" },
+                      { About("Backup Error", "ERROR : The file CITY.R8 could not be backed up: "
+                                              "another file of that name is already kept."),
+                        Partly(0, 1) },
+                      { { "CITY.R8", kUntouched } } });
     cases.push_back({ "a backup folder that does not exist",
                       [](Scene& s) {
                           s.Texture("CITY.R8", 65536, 9);
@@ -268,7 +294,7 @@ std::vector<RunCase> RunCases()
     // attribute refuses. (Wine run as root writes to it all the same.)
     RunCase readOnlyKept{ "a read-only texture already backed up", [](Scene& s) {
                              s.Texture("CITY.R8", 65536, 18);
-                             s.OldBackup("CITY.R8", 19);
+                             s.KeptBackupOf("CITY.R8");
                              SetFileAttributesA((s.textures + "\\CITY.R8").c_str(),
                                                 FILE_ATTRIBUTE_READONLY);
                          } };
