@@ -264,12 +264,10 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
                 continue;
             }
             if (e.hadBackup) {
-                // An earlier backup is never replaced; the texture is the
-                // one it had or its converted form.
+                // An earlier backup of other content is never replaced, and
+                // the texture, whose only copy it is, is left as it was.
                 EXPECT_TRUE(hasKept && kept == e.oldBackup);
-                EXPECT_TRUE(hasNow && (now == e.original ||
-                                       now == Remapped(e.original) + e.original.substr(
-                                                  std::min<size_t>(65536, e.original.size()))));
+                EXPECT_TRUE(hasNow && now == e.original);
                 continue;
             }
             bool untouched = hasNow && now == e.original;
