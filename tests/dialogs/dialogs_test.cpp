@@ -54,6 +54,44 @@ bool Visible(HWND dlg, int id)
     return IsWindowVisible(GetDlgItem(dlg, id)) != FALSE;
 }
 
+// Every text static of the dialog shows its whole text: wrapped in its
+// width, it is no taller than the control. With oneLinePerLine each line
+// must also fit without wrapping.
+void ExpectStaticsFit(HWND dlg, bool oneLinePerLine = false)
+{
+    for (HWND c = GetWindow(dlg, GW_CHILD); c != NULL; c = GetWindow(c, GW_HWNDNEXT)) {
+        char cls[32];
+        GetClassNameA(c, cls, sizeof cls);
+        LONG style = GetWindowLongA(c, GWL_STYLE);
+        UINT type = style & SS_TYPEMASK;
+        if (_stricmp(cls, "Static") || (type != SS_LEFT && type != SS_CENTER))
+            continue;
+        std::string text = WindowText(c);
+        RECT client;
+        GetClientRect(c, &client);
+        HDC dc = GetDC(c);
+        HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageA(c, WM_GETFONT, 0, 0));
+        RECT need = client;
+        DrawTextA(dc, text.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+        EXPECT_LE(need.bottom, client.bottom) << "clipped: " << text;
+        if (oneLinePerLine) {
+            size_t from = 0;
+            while (from < text.size()) {
+                size_t end = text.find('\n', from);
+                std::string line = text.substr(from, end == std::string::npos ? end : end - from);
+                RECT one = client;
+                DrawTextA(dc, line.c_str(), -1, &one, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+                EXPECT_LE(one.right, client.right) << "wraps: " << line;
+                if (end == std::string::npos)
+                    break;
+                from = end + 1;
+            }
+        }
+        SelectObject(dc, old);
+        ReleaseDC(c, dc);
+    }
+}
+
 // A main window over scratch registry roots and simulator folders.
 class DialogTest : public ::testing::Test {
 protected:
@@ -197,6 +235,7 @@ TEST_F(DialogTest, ConversionDialogOpensWithTheDefaultsAndTheEditionsBackupPath)
             EXPECT_FALSE(Visible(dlg, IDC_TICK));
             EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDCANCEL));
             EXPECT_EQ(WindowText(GetDlgItem(dlg, IDC_ADD_TEXTURES)), "&Add Textures");
+            ExpectStaticsFit(dlg);
         }));
         s.Then(Click(&dlg, IDC_SHOW_BACKUP_PATH));
         s.Then(WaitBoxes(catcher_, 1));
@@ -367,6 +406,7 @@ TEST_F(DialogTest, AddedCityIsListedTwiceAndRunTwice)
     s.Then(Do([&] {
         EXPECT_EQ(GetWindow(add, GW_OWNER), dlg);
         EXPECT_EQ(WindowText(GetDlgItem(add, IDC_STATIC)), " FS98 Texture files ");
+        ExpectStaticsFit(add);
         std::vector<std::string> listed = Items(add, IDC_ADD_LIST);
         std::vector<std::string> upper;
         for (const std::string& n : listed)
@@ -585,6 +625,7 @@ void ReadPaths(HWND main, PathsSeen* seen)
         EXPECT_EQ(GetWindow(dlg, GW_OWNER), main);
         seen->fs98 = WindowText(GetDlgItem(dlg, IDC_PATH_FS98));
         seen->fs95 = WindowText(GetDlgItem(dlg, IDC_PATH_FS95));
+        ExpectStaticsFit(dlg);
     }));
     OnlyOkCloses(s, &dlg);
     EXPECT_TRUE(s.Run(main, IDM_PATHS));
@@ -676,6 +717,7 @@ void CheckConditions(HWND dlg)
         EXPECT_FALSE(lines[i].empty() || lines[i][0] == ' ' || lines[i][0] == '*') << lines[i];
     EXPECT_EQ(lines[22], "");
     EXPECT_FALSE(lines[23].empty());
+    ExpectStaticsFit(dlg, true);
 }
 
 TEST_F(DialogTest, ConditionsFromTheMenu)
@@ -754,6 +796,7 @@ TEST_F(DialogTest, AboutKeepsFreewareRedAcrossTheConditionsAndFreesItsBrush)
     s.Then(WaitDialog(kAboutCaption, &about));
     s.Then(Do([&] {
         EXPECT_EQ(GetWindow(about, GW_OWNER), main_);
+        ExpectStaticsFit(about);
         CheckAboutColours(about, &brush);
     }));
     for (int round = 0; round < 3; ++round) {

@@ -284,7 +284,7 @@ const std::vector<DialogSpec>& Dialogs()
                 "Written in C++ against the Win32 API, built with mingw-w64 and tested under Wine.",
                 kChild | SS_CENTER, 0, 5, 89, 199, 18 },
               { 393, "Static",
-                "The Stedlite developers  -  write to us through the project's issue tracker",
+                "The Stedlite developers  -  contact us on the project's tracker",
                 kChild | SS_CENTER, 0, 5, 41, 199, 11 },
               { 787, "Button", "CONDITIONS OF USE", kPush, 0, 15, 134, 178, 16 },
               { -1, "Static", "VANTO", kChild | SS_ICON, 0, 11, 14, 21, 20 },
@@ -536,8 +536,9 @@ TEST_F(ExeResources, VersionRecord)
     for (const char* name : { "CompanyName", "LegalCopyright", "Comments" }) {
         char* value = NULL;
         std::string key = std::string("\\StringFileInfo\\0c0904b0\\") + name;
-        if (VerQueryValueA(info.data(), key.c_str(), (void**)&value, &len) && value[0])
+        if (VerQueryValueA(info.data(), key.c_str(), (void**)&value, &len) && value[0]) {
             EXPECT_TRUE(strstr(value, "Stedlite") != NULL || strstr(value, "FS9") != NULL) << value;
+        }
     }
 }
 

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Pictures of the main window and of every dialog, for a person to look at:
+# builds, makes a throwaway prefix with a sample FS98 and FS95 and a private
+# Xvfb display, starts Stedlite.exe there and works it from outside with
+# tests/dialogs/shot_driver.cpp, saving each window into screenshots/.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+bash "$here/install-deps.sh"
+source "$here/wine-env.sh"
+
+configure_and_build --target Stedlite --target shot_driver
+exe="$BUILD_DIR/Stedlite.exe"
+driver="$BUILD_DIR/tests/shot_driver.exe"
+out="$REPO/screenshots"
+mkdir -p "$out"
+rm -f "$out"/*.png
+
+scratch=$(mktemp -d /tmp/stedlite-shots.XXXXXX)
+export WINEPREFIX="$scratch/prefix"
+XVFB_PID=
+APP_PID=
+cleanup() {
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+  WINEPREFIX="$scratch/prefix" wineserver -k 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+make_prefix "$WINEPREFIX"
+start_xvfb
+wineserver -p
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+
+c="$WINEPREFIX/drive_c"
+python3 "$REPO/scripts/make_sample.py" "$c/FS98"
+python3 "$REPO/scripts/make_sample.py" "$c/FS95"
+wine reg add 'HKLM\SOFTWARE\Microsoft\Microsoft Games\Flight Simulator\6.1' \
+  /v Path /t REG_SZ /d 'C:\FS98' /f >/dev/null 2>&1
+wine reg add 'HKLM\SOFTWARE\Microsoft\Games\Flight Simulator\6.0' \
+  /v InstallDir /t REG_SZ /d 'C:\FS95' /f >/dev/null 2>&1
+mkdir -p "$c/Stedlite"
+cp "$exe" "$c/Stedlite/Stedlite.exe"
+(cd "$c/Stedlite" && exec wine Stedlite.exe >/dev/null 2>&1) &
+APP_PID=$!
+
+MAIN="Remove Flickering Night Lights Program - FREEWARE"
+CONV="Remove Flicker from FS98 Texture Files"
+ADD="Add Textures to remove flicker from"
+
+drive() { wine "$driver" "$@" </dev/null; }
+# shot NAME CAPTION: waits for the window, then takes the whole screen.
+shot() {
+  drive wait "$2" || { echo "no window \"$2\" for $1" >&2; exit 1; }
+  import -window root "$out/$1.png"
+  echo "screenshots/$1.png"
+}
+# ok CAPTION: presses OK (ID 1) and waits for the window to close.
+ok() { drive press "$1" 1; drive gone "$1"; }
+
+shot 01-main "$MAIN"
+
+drive press "$MAIN" 201
+shot 02-conversion "$CONV"
+drive press "$CONV" 225
+shot 03-backup-path "Flight Simulator 98 Backup Path"
+ok "Flight Simulator 98 Backup Path"
+drive select "$CONV" 222 1 2
+shot 04-conversion-selected "$CONV"
+drive press "$CONV" 227
+drive press "$CONV" 226
+shot 05-add-textures "$ADD"
+drive select "$ADD" 444 0 3
+shot 06-add-textures-selected "$ADD"
+ok "$ADD"
+shot 07-conversion-added "$CONV"
+drive press "$CONV" 220
+shot 08-task-completed "Task Completed"
+ok "Task Completed"
+shot 09-conversion-tick "$CONV"
+drive press "$CONV" 2
+drive gone "$CONV"
+
+drive press "$MAIN" 339
+shot 10-paths "Flight Simulator Paths"
+ok "Flight Simulator Paths"
+
+drive press "$MAIN" 340
+shot 11-about "About Stedlite"
+drive press "About Stedlite" 787
+shot 12-conditions-over-about "CONDITIONS OF USE AND REDISTRIBUTION TERMS"
+ok "CONDITIONS OF USE AND REDISTRIBUTION TERMS"
+shot 13-about-after-conditions "About Stedlite"
+ok "About Stedlite"
+
+drive press "$MAIN" 355
+shot 14-conditions "CONDITIONS OF USE AND REDISTRIBUTION TERMS"
+ok "CONDITIONS OF USE AND REDISTRIBUTION TERMS"
+
+drive press "$MAIN" 203
+shot 15-restore "Restore Flicker files"
+ok "Restore Flicker files"
+
+drive press "$MAIN" 202
+shot 16-conversion-fs95 "$CONV"
+drive press "$CONV" 225
+shot 17-backup-path-fs95 "Flight Simulator 95 Backup Path"
+ok "Flight Simulator 95 Backup Path"
+drive press "$CONV" 2
+drive gone "$CONV"
+
+drive press "$MAIN" 205
+wait "$APP_PID" 2>/dev/null || true
+APP_PID=
+echo "Screenshots are in $out"
