@@ -37,11 +37,13 @@ void RestoreFlicker(const Edition* ed, HWND owner)
 
     int found = 0;
     int failed = 0;
+    bool searched = false;
     char pattern[FOLDER_CAP];
     if (JoinText(pattern, sizeof pattern, folder, "\\*.r8", NULL)) {
         WIN32_FIND_DATAA fd;
         HANDLE search = FindFirstFileA(pattern, &fd);
         if (search != INVALID_HANDLE_VALUE) {
+            searched = true;
             do {
                 if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                     continue;
@@ -50,13 +52,19 @@ void RestoreFlicker(const Edition* ed, HWND owner)
                     ++failed;
             } while (FindNextFileA(search, &fd));
             FindClose(search);
+        } else {
+            // The folder gone, not a folder, or without R8 files: nothing to
+            // restore. Any other failure (a path too long for the system, a
+            // folder that may not be read) says nothing of what it holds.
+            DWORD err = GetLastError();
+            searched = err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND ||
+                       err == ERROR_NO_MORE_FILES || err == ERROR_DIRECTORY;
         }
-        // A search that finds nothing (the folder gone, or not a folder, or
-        // without R8 files) leaves nothing to restore.
-    } else {
-        // The folder cannot be searched: count it as one file not copied
-        // back, so that the message does not claim a complete restore.
-        found = failed = 1;
+    }
+    if (!searched) {
+        MessageBoxA(owner, "ERROR : The backup folder could not be searched, so no texture was restored.",
+                    "Restore Flicker files", MB_OK | MB_ICONERROR);
+        return;
     }
 
     if (failed == 0) {

@@ -9,4 +9,4 @@ target_link_libraries(e2e_tests PRIVATE e2e_driver)
 add_dependencies(e2e_tests Stedlite)
 set_tests_properties(e2e_tests PROPERTIES
   ENVIRONMENT "STEDLITE_EXE=$<TARGET_FILE:Stedlite>"
-  RESOURCE_LOCK prefix_registry)
+  RESOURCE_LOCK "display;prefix_registry")

@@ -180,13 +180,17 @@ TEST_F(Restore, FailedCopiesAreCountedAndTheRestGoOn)
 
 TEST_F(Restore, StoredFolderTooLongToSearch)
 {
-    // 299 characters fit the field, but not with "\*.r8" after them.
-    std::string folder = tmp.path() + "\\";
-    folder += std::string(FOLDER_CAP - 1 - folder.size(), 'f');
-    RegistrySandbox::SetString(HKEY_USERS, kKey, "Path", folder, false);
-    ExpectBox(RunRestore(ed), "Restore Flicker files",
-              "Restore operation completed, but 1 of 1 files could not be copied back.",
-              MB_ICONWARNING);
+    // 299 characters fit the field, but not with "\*.r8" after them; 270 fit
+    // with it, but are more than the system's file calls take.
+    for (size_t length : { (size_t)FOLDER_CAP - 1, (size_t)270 }) {
+        SCOPED_TRACE(length);
+        std::string folder = tmp.path() + "\\";
+        folder += std::string(length - folder.size(), 'f');
+        RegistrySandbox::SetString(HKEY_USERS, kKey, "Path", folder, false);
+        ExpectBox(RunRestore(ed), "Restore Flicker files",
+                  "ERROR : The backup folder could not be searched, so no texture was restored.",
+                  MB_ICONERROR);
+    }
 }
 
 }  // namespace
