@@ -75,8 +75,17 @@ HWND StartRun(Stedlite& app, size_t minCount)
     if (add == NULL)
         return NULL;
     HWND addList = GetDlgItem(add, 444);
-    int n = (int)SendMessageA(addList, LB_GETCOUNT, 0, 0);
+    int n = 0;
+    DWORD waited = GetTickCount();
+    while ((n = (int)SendMessageA(addList, LB_GETCOUNT, 0, 0)) <= 0 &&
+           GetTickCount() - waited < 5000)
+        Sleep(10);
     SendMessageA(addList, LB_SELITEMRANGEEX, 0, n - 1);
+    int selected = (int)SendMessageA(addList, LB_GETSELCOUNT, 0, 0);
+    if (n <= 0 || selected != n) {
+        fprintf(stderr, "the add-textures list shows %d names, %d selected\n", n, selected);
+        return NULL;
+    }
     Press(add, IDOK);
     DWORD start = GetTickCount();
     while (IsWindow(add) && GetTickCount() - start < 10000)
