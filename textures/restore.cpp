@@ -53,12 +53,14 @@ void RestoreFlicker(const Edition* ed, HWND owner)
             } while (FindNextFileA(search, &fd));
             FindClose(search);
         } else {
-            // The folder gone, not a folder, or without R8 files: nothing to
-            // restore. Any other failure (a path too long for the system, a
-            // folder that may not be read) says nothing of what it holds.
+            // The folder gone, not a folder (Wine says "invalid name" for a
+            // file), or without R8 files: nothing to restore. Any other
+            // failure (a path too long for the system, a folder that may not
+            // be read) says nothing of what it holds.
             DWORD err = GetLastError();
             searched = err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND ||
-                       err == ERROR_NO_MORE_FILES || err == ERROR_DIRECTORY;
+                       err == ERROR_NO_MORE_FILES || err == ERROR_DIRECTORY ||
+                       err == ERROR_INVALID_NAME;
         }
     }
     if (!searched) {
