@@ -233,7 +233,12 @@ TEST_F(DialogTest, ConversionDialogOpensWithTheDefaultsAndTheEditionsBackupPath)
             EXPECT_EQ(Items(dlg, IDC_CONVERT_LIST), kDefaults);
             EXPECT_FALSE(Enabled(dlg, IDC_REMOVE_TEXTURES));
             EXPECT_FALSE(Visible(dlg, IDC_TICK));
-            EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDCANCEL));
+            // The first tab stop takes the focus; whether the dialog has it
+            // now depends on which process of the display is in front.
+            EXPECT_EQ(GetNextDlgTabItem(dlg, NULL, FALSE), GetDlgItem(dlg, IDCANCEL));
+            if (GetForegroundWindow() == dlg) {
+                EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDCANCEL));
+            }
             EXPECT_EQ(WindowText(GetDlgItem(dlg, IDC_ADD_TEXTURES)), "&Add Textures");
             ExpectStaticsFit(dlg);
         }));

@@ -11,11 +11,17 @@ namespace dlgtest {
 namespace {
 
 Script* g_running;
+UINT_PTR g_timer;
 
+// DialogBox shows its dialog only when its queue first runs empty, so the
+// timer is re-armed after each tick: one that was always due would keep
+// the queue full on a slow machine and the dialog hidden.
 void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD)
 {
     if (g_running != NULL)
         g_running->Tick();
+    if (g_timer != 0)
+        g_timer = SetTimer(NULL, g_timer, 10, OnTimer);
 }
 
 struct Found {
@@ -105,7 +111,7 @@ bool Script::Run(HWND main, WPARAM command, DWORD timeoutMs)
     next_ = 0;
     ticks_ = 0;
     g_running = this;
-    UINT_PTR timer = SetTimer(NULL, 0, 10, OnTimer);
+    g_timer = SetTimer(NULL, 0, 10, OnTimer);
     PostMessageA(main, WM_COMMAND, command, 0);
     // A tick comes only once the posted command has been taken from the
     // queue, so two of them mean the command has at least started.
@@ -113,7 +119,8 @@ bool Script::Run(HWND main, WPARAM command, DWORD timeoutMs)
         return ticks_ >= 2 && next_ >= steps_.size() && IsWindowEnabled(main) &&
                GetWindow(main, GW_ENABLEDPOPUP) == NULL;
     }, timeoutMs);
-    KillTimer(NULL, timer);
+    KillTimer(NULL, g_timer);
+    g_timer = 0;
     g_running = NULL;
     if (!done) {
         ADD_FAILURE() << "script of command " << command << " stopped at step " << next_ << " of "
