@@ -73,17 +73,6 @@ void FuzzJoin(size_t cap, const char* a, const char* b, const char* c)
     }
 }
 
-void FuzzFolderOf(size_t cap, const char* path)
-{
-    Field f(cap);
-    bool ok = FolderOfPath(f.p, f.cap, path);
-    std::string s = path ? path : "";
-    size_t slash = s.rfind('\\');
-    std::string folder = slash == std::string::npos ? "" : s.substr(0, slash);
-    bool expectOk = cap > 0 && slash != std::string::npos && slash > 0 && folder.size() < cap;
-    CheckResult(f, ok, expectOk, folder);
-}
-
 // A registry read of `got` bytes into a field of `cap`: raw may hold zeros
 // anywhere, or none.
 void FuzzRegText(size_t cap, size_t got, const uint8_t* raw, size_t rawSize)
@@ -141,7 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         p[i] = (have[i] && !(flags & (1 << i))) ? pieces[i].c_str() : NULL;
 
     FuzzJoin(cap, p[0], p[1], p[2]);
-    FuzzFolderOf(cap, p[0]);
 
     // got runs over 0..cap+2 for this input's raw bytes, with the raw data
     // as given (zeros where the input has them) and with its zeros replaced.

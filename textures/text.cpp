@@ -47,21 +47,3 @@ bool TerminateRegText(char* buf, size_t cap, size_t got)
     }
     return buf[0] != '\0';
 }
-
-bool FolderOfPath(char* dst, size_t cap, const char* path)
-{
-    if (dst == NULL || cap == 0)
-        return false;
-    dst[0] = '\0';
-    if (path == NULL)
-        return false;
-    const char* slash = strrchr(path, '\\');
-    if (slash == NULL)
-        return false;
-    size_t len = (size_t)(slash - path);
-    if (len >= cap)
-        return false;
-    memcpy(dst, path, len);
-    dst[len] = '\0';
-    return len > 0;
-}

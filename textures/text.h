@@ -24,9 +24,4 @@ bool JoinText(char* dst, size_t cap, const char* a, const char* b, const char* c
 // empty folder is no folder. On refusal buf holds "" and the result is false.
 bool TerminateRegText(char* buf, size_t cap, size_t got);
 
-// The folder that holds the file at full path `path`: everything before its
-// last backslash. "C:\FS95\X.CFG" gives "C:\FS95"; "C:\X.CFG" gives "C:".
-// False when path holds no backslash, the folder is empty or does not fit.
-bool FolderOfPath(char* dst, size_t cap, const char* path);
-
 #endif
