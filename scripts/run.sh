@@ -24,17 +24,9 @@ if [ -z "${WINEPREFIX:-}" ]; then
     echo "Making the sandbox prefix $WINEPREFIX ..."
     make_prefix "$WINEPREFIX"
   fi
-  c="$WINEPREFIX/drive_c"
-  python3 "$REPO/scripts/make_sample.py" "$c/FS98"
-  python3 "$REPO/scripts/make_sample.py" "$c/FS95"
-  wine reg add 'HKLM\SOFTWARE\Microsoft\Microsoft Games\Flight Simulator\6.1' \
-    /v Path /t REG_SZ /d 'C:\FS98' /f >/dev/null 2>&1
-  wine reg add 'HKLM\SOFTWARE\Microsoft\Games\Flight Simulator\6.0' \
-    /v InstallDir /t REG_SZ /d 'C:\FS95' /f >/dev/null 2>&1
-  mkdir -p "$c/Stedlite"
-  cp "$exe" "$c/Stedlite/Stedlite.exe"
+  seed_sample_install "$exe"
   # Wine starts the program in the folder it is launched from.
-  cd "$c/Stedlite"
+  cd "$SAMPLE_APP_DIR"
   exec wine Stedlite.exe
 fi
 

@@ -15,33 +15,16 @@ out="$REPO/screenshots"
 mkdir -p "$out"
 rm -f "$out"/*.png
 
-scratch=$(mktemp -d /tmp/stedlite-shots.XXXXXX)
-export WINEPREFIX="$scratch/prefix"
-XVFB_PID=
 APP_PID=
 cleanup() {
   [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
-  WINEPREFIX="$scratch/prefix" wineserver -k 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-  rm -rf "$scratch"
+  stop_scratch_session
 }
 trap cleanup EXIT
+start_scratch_session shots
 
-make_prefix "$WINEPREFIX"
-start_xvfb
-wineserver -p
-wine cmd /c exit </dev/null >/dev/null 2>&1 || true
-
-c="$WINEPREFIX/drive_c"
-python3 "$REPO/scripts/make_sample.py" "$c/FS98"
-python3 "$REPO/scripts/make_sample.py" "$c/FS95"
-wine reg add 'HKLM\SOFTWARE\Microsoft\Microsoft Games\Flight Simulator\6.1' \
-  /v Path /t REG_SZ /d 'C:\FS98' /f >/dev/null 2>&1
-wine reg add 'HKLM\SOFTWARE\Microsoft\Games\Flight Simulator\6.0' \
-  /v InstallDir /t REG_SZ /d 'C:\FS95' /f >/dev/null 2>&1
-mkdir -p "$c/Stedlite"
-cp "$exe" "$c/Stedlite/Stedlite.exe"
-(cd "$c/Stedlite" && exec wine Stedlite.exe >/dev/null 2>&1) &
+seed_sample_install "$exe"
+(cd "$SAMPLE_APP_DIR" && exec wine Stedlite.exe >/dev/null 2>&1) &
 APP_PID=$!
 
 MAIN="Remove Flickering Night Lights Program - FREEWARE"

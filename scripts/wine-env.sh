@@ -40,3 +40,43 @@ start_xvfb() {
   rm -f "$fifo"
   export DISPLAY=":$num"
 }
+
+# seed_sample_install: a sample FS98 (C:\FS98) and FS95 (C:\FS95) in the
+# current WINEPREFIX, their registry entries, and Stedlite.exe (given as $1)
+# copied to C:\Stedlite, from where it is to be started.
+seed_sample_install() {
+  local c="$WINEPREFIX/drive_c"
+  python3 "$REPO/scripts/make_sample.py" "$c/FS98"
+  python3 "$REPO/scripts/make_sample.py" "$c/FS95"
+  wine reg add 'HKLM\SOFTWARE\Microsoft\Microsoft Games\Flight Simulator\6.1' \
+    /v Path /t REG_SZ /d 'C:\FS98' /f >/dev/null 2>&1
+  wine reg add 'HKLM\SOFTWARE\Microsoft\Games\Flight Simulator\6.0' \
+    /v InstallDir /t REG_SZ /d 'C:\FS95' /f >/dev/null 2>&1
+  mkdir -p "$c/Stedlite"
+  cp "$1" "$c/Stedlite/Stedlite.exe"
+  SAMPLE_APP_DIR="$c/Stedlite"
+}
+
+# start_scratch_session NAME: a throwaway prefix under a new /tmp folder
+# (SCRATCH), a private display, the prefix's server and services running.
+# stop_scratch_session ends and removes them again.
+start_scratch_session() {
+  SCRATCH=$(mktemp -d "/tmp/stedlite-$1.XXXXXX")
+  export WINEPREFIX="$SCRATCH/prefix"
+  XVFB_PID=
+  make_prefix "$WINEPREFIX"
+  # The display first: the prefix's desktop process binds to the display it
+  # starts with.
+  start_xvfb
+  wineserver -p
+  # Start the services now, with their output going nowhere: started by a
+  # test they would hold CTest's output pipe open after it ends.
+  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+stop_scratch_session() {
+  [ -n "${SCRATCH:-}" ] || return 0
+  WINEPREFIX="$SCRATCH/prefix" wineserver -k 2>/dev/null || true
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$SCRATCH"
+}

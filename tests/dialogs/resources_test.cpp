@@ -241,7 +241,7 @@ const DWORD kConvList = kChild | LBS_SORT | LBS_EXTENDEDSEL | LBS_NOTIFY | LBS_N
 
 const std::vector<DialogSpec>& Dialogs()
 {
-    static const std::vector<DialogSpec> specs = {
+    static const std::vector<DialogSpec> designs = {
         { "FS98DIALOG1", false, kDialogStyle, 306, 202, "Remove Flicker from FS98 Texture Files",
           "Arial",
           {
@@ -299,33 +299,33 @@ const std::vector<DialogSpec>& Dialogs()
               { 789, "Static", "", kChild | SS_LEFT | SS_SUNKEN, WS_EX_CLIENTEDGE, 7, 7, 255, 200 },
           } },
     };
-    return specs;
+    return designs;
 }
 
 TEST_F(ExeResources, DialogTemplatesAreAsDesigned)
 {
-    for (const DialogSpec& spec : Dialogs()) {
-        SCOPED_TRACE(spec.name);
-        std::string data = Data(RT_DIALOG, spec.name);
+    for (const DialogSpec& design : Dialogs()) {
+        SCOPED_TRACE(design.name);
+        std::string data = Data(RT_DIALOG, design.name);
         ASSERT_FALSE(data.empty());
         Template t;
         ASSERT_TRUE(ParseTemplate(data, &t));
-        EXPECT_EQ(t.extended, spec.extended);
-        EXPECT_EQ(t.style, spec.style) << std::hex << t.style;
+        EXPECT_EQ(t.extended, design.extended);
+        EXPECT_EQ(t.style, design.style) << std::hex << t.style;
         EXPECT_EQ(t.exStyle, 0u);
         EXPECT_EQ(t.x, 0);
         EXPECT_EQ(t.y, 0);
-        EXPECT_EQ(t.cx, spec.cx);
-        EXPECT_EQ(t.cy, spec.cy);
+        EXPECT_EQ(t.cx, design.cx);
+        EXPECT_EQ(t.cy, design.cy);
         EXPECT_EQ(t.menu, "");
         EXPECT_EQ(t.cls, "");
-        EXPECT_EQ(t.caption, spec.caption);
+        EXPECT_EQ(t.caption, design.caption);
         EXPECT_EQ(t.points, 8);
-        EXPECT_EQ(t.font, spec.font);
-        ASSERT_EQ(t.controls.size(), spec.controls.size());
+        EXPECT_EQ(t.font, design.font);
+        ASSERT_EQ(t.controls.size(), design.controls.size());
         // In template order, which is the tab order.
-        for (size_t i = 0; i < spec.controls.size(); ++i) {
-            const Control& want = spec.controls[i];
+        for (size_t i = 0; i < design.controls.size(); ++i) {
+            const Control& want = design.controls[i];
             const Control& got = t.controls[i];
             SCOPED_TRACE(testing::Message() << "control " << i << " " << want.text);
             EXPECT_EQ(got.id, want.id);

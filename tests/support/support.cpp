@@ -264,24 +264,27 @@ BOOL CALLBACK FindIconChild(HWND child, LPARAM lp)
     return TRUE;
 }
 
+// The system icons a message box may show, and the flag that asks for each.
+struct IconKindOf { LPCSTR id; UINT kind; };
+const IconKindOf kIconKinds[] = {
+    { IDI_ASTERISK, MB_ICONINFORMATION },
+    { IDI_EXCLAMATION, MB_ICONWARNING },
+    { IDI_HAND, MB_ICONERROR },
+    { IDI_QUESTION, MB_ICONQUESTION },
+};
+
 UINT IconKind(HICON icon)
 {
     if (icon == NULL)
         return 0;
-    struct { LPCSTR id; UINT kind; } kinds[] = {
-        { IDI_ASTERISK, MB_ICONINFORMATION },
-        { IDI_EXCLAMATION, MB_ICONWARNING },
-        { IDI_HAND, MB_ICONERROR },
-        { IDI_QUESTION, MB_ICONQUESTION },
-    };
-    for (auto& k : kinds)
+    for (const IconKindOf& k : kIconKinds)
         if (LoadIconA(NULL, k.id) == icon)
             return k.kind;
     return 0xFFFFFFFF;
 }
 
-// Renders an icon at 32 x 32 on a solid background into 32-bit pixels.
-void RenderIcon(HICON icon, COLORREF bg, DWORD* out)
+// 32 x 32 pixels drawn by `draw` into a memory DC, as 32-bit values.
+void Capture32(const std::function<void(HDC)>& draw, DWORD* out)
 {
     HDC screen = GetDC(NULL);
     HDC mem = CreateCompatibleDC(screen);
@@ -294,11 +297,7 @@ void RenderIcon(HICON icon, COLORREF bg, DWORD* out)
     void* bits = NULL;
     HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
     HGDIOBJ old = SelectObject(mem, bmp);
-    HBRUSH brush = CreateSolidBrush(bg);
-    RECT r = { 0, 0, 32, 32 };
-    FillRect(mem, &r, brush);
-    DeleteObject(brush);
-    DrawIconEx(mem, 0, 0, icon, 32, 32, 0, NULL, DI_NORMAL);
+    draw(mem);
     GdiFlush();
     memcpy(out, bits, 32 * 32 * 4);
     SelectObject(mem, old);
@@ -307,44 +306,39 @@ void RenderIcon(HICON icon, COLORREF bg, DWORD* out)
     ReleaseDC(NULL, screen);
 }
 
+// Renders an icon at 32 x 32 on a solid background.
+void RenderIcon(HICON icon, COLORREF bg, DWORD* out)
+{
+    Capture32(
+        [&](HDC mem) {
+            HBRUSH brush = CreateSolidBrush(bg);
+            RECT r = { 0, 0, 32, 32 };
+            FillRect(mem, &r, brush);
+            DeleteObject(brush);
+            DrawIconEx(mem, 0, 0, icon, 32, 32, 0, NULL, DI_NORMAL);
+        },
+        out);
+}
+
 // The icon a static of another process shows, told from its pixels on the
 // screen: icon handles do not cross processes.
 UINT IconKindByPixels(HWND iconCtl)
 {
     DWORD shown[32 * 32];
-    {
-        // Another process's window surface is not readable through its own
-        // DC under Wine; the screen is.
-        RECT where;
-        GetWindowRect(iconCtl, &where);
-        HDC src = GetDC(NULL);
-        HDC mem = CreateCompatibleDC(src);
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = 32;
-        bi.bmiHeader.biHeight = -32;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        void* bits = NULL;
-        HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
-        HGDIOBJ old = SelectObject(mem, bmp);
-        BitBlt(mem, 0, 0, 32, 32, src, where.left, where.top, SRCCOPY);
-        GdiFlush();
-        memcpy(shown, bits, sizeof shown);
-        SelectObject(mem, old);
-        DeleteObject(bmp);
-        DeleteDC(mem);
-        ReleaseDC(NULL, src);
-    }
-    struct { LPCSTR id; UINT kind; } kinds[] = {
-        { IDI_ASTERISK, MB_ICONINFORMATION },
-        { IDI_EXCLAMATION, MB_ICONWARNING },
-        { IDI_HAND, MB_ICONERROR },
-        { IDI_QUESTION, MB_ICONQUESTION },
-    };
+    // Another process's window surface is not readable through its own DC
+    // under Wine; the screen is.
+    RECT where;
+    GetWindowRect(iconCtl, &where);
+    Capture32(
+        [&](HDC mem) {
+            HDC screen = GetDC(NULL);
+            BitBlt(mem, 0, 0, 32, 32, screen, where.left, where.top, SRCCOPY);
+            ReleaseDC(NULL, screen);
+        },
+        shown);
     UINT best = 0xFFFFFFFF;
     int bestMatch = -1;
-    for (auto& k : kinds) {
+    for (const IconKindOf& k : kIconKinds) {
         DWORD onBlack[32 * 32], onWhite[32 * 32];
         HICON icon = LoadIconA(NULL, k.id);
         RenderIcon(icon, RGB(0, 0, 0), onBlack);
