@@ -19,10 +19,6 @@ using e2e::Stedlite;
 
 namespace {
 
-const char kFs98Key[] = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\6.1";
-const char kSettings[] = ".Default\\Software\\VB and VBA Program Settings\\Stedlite";
-const char* const kDefaults[] = { "BURB.R8", "BURB2.R8", "BURB3.R8", "CITY.R8", "HIRISE.R8",
-                                  "MEDCITY.R8", "MEDRISE.R8", "URBAN.R8", "URBBURB.R8" };
 const int kExtra = 300;
 
 struct Fixture {
@@ -38,7 +34,7 @@ void Build(const TempDir& tmp, Fixture* f)
     f->backup = f->textures + "\\FlikBack";
     MakeDir(f->install);
     MakeDir(f->textures);
-    for (const char* n : kDefaults)
+    for (const char* n : kDefaultTextures)
         f->names.push_back(n);
     for (int i = 0; i < kExtra; ++i) {
         char n[32];
@@ -151,7 +147,7 @@ std::vector<std::string> FinishRun(Stedlite& app)
 
 TEST(KilledRun, NoOriginalIsEverLost)
 {
-    RegistrySandbox::DeleteTree(HKEY_USERS, kSettings);
+    RegistrySandbox::DeleteTree(HKEY_USERS, kSettingsKey);
     const size_t total = 9 + kExtra;
     const size_t listed = total + 9;
 
@@ -172,7 +168,7 @@ TEST(KilledRun, NoOriginalIsEverLost)
         TempDir tmp;
         Fixture f;
         Build(tmp, &f);
-        RegistrySandbox::DeleteTree(HKEY_USERS, kSettings);
+        RegistrySandbox::DeleteTree(HKEY_USERS, kSettingsKey);
         RegistrySandbox::SetString(HKEY_LOCAL_MACHINE, kFs98Key, "Path", f.install);
         MakeDir(tmp / "app");
 
@@ -227,7 +223,7 @@ TEST(KilledRun, NoOriginalIsEverLost)
         EXPECT_EQ(differ, 0) << "textures not back to their originals after run and restore";
     }
     printf("kill points tried: %d, points that lost an original: %d\n", tried, broken);
-    RegistrySandbox::DeleteTree(HKEY_USERS, kSettings);
+    RegistrySandbox::DeleteTree(HKEY_USERS, kSettingsKey);
     RegistrySandbox::DeleteTree(HKEY_LOCAL_MACHINE, kFs98Key);
 }
 

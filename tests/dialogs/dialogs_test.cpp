@@ -20,8 +20,6 @@ using namespace dlgtest;
 
 namespace {
 
-const char kFs98Key[] = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\6.1";
-const char kFs95Key[] = "SOFTWARE\\Microsoft\\Games\\Flight Simulator\\6.0";
 const char kConvCaption[] = "Remove Flicker from FS98 Texture Files";
 const char kAddCaption[] = "Add Textures to remove flicker from";
 const char kPathsCaption[] = "Flight Simulator Paths";

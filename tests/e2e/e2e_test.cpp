@@ -17,11 +17,6 @@ using e2e::Stedlite;
 
 namespace {
 
-const char kFs98Key[] = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\6.1";
-const char kFs95Key[] = "SOFTWARE\\Microsoft\\Games\\Flight Simulator\\6.0";
-const char kSettings[] = ".Default\\Software\\VB and VBA Program Settings\\Stedlite";
-const char* const kDefaults[] = { "BURB.R8", "BURB2.R8", "BURB3.R8", "CITY.R8", "HIRISE.R8",
-                                  "MEDCITY.R8", "MEDRISE.R8", "URBAN.R8", "URBBURB.R8" };
 
 // The prefix's real simulator and settings keys, cleared before and after.
 class RealRegistry {
@@ -32,7 +27,7 @@ public:
     {
         RegistrySandbox::DeleteTree(HKEY_LOCAL_MACHINE, kFs98Key);
         RegistrySandbox::DeleteTree(HKEY_LOCAL_MACHINE, kFs95Key);
-        RegistrySandbox::DeleteTree(HKEY_USERS, kSettings);
+        RegistrySandbox::DeleteTree(HKEY_USERS, kSettingsKey);
     }
 };
 
@@ -82,7 +77,7 @@ TEST(RealProgram, RemovesTheFlickerAndRestoresIt)
     std::vector<std::string> originals;
     for (unsigned i = 0; i < 9; ++i) {
         originals.push_back(MakeTexture(65536, i + 1));
-        ASSERT_TRUE(WriteFileBytes(textures + "\\" + kDefaults[i], originals.back()));
+        ASSERT_TRUE(WriteFileBytes(textures + "\\" + kDefaultTextures[i], originals.back()));
     }
     RegistrySandbox::SetString(HKEY_LOCAL_MACHINE, kFs98Key, "Path", install);
 
@@ -98,7 +93,7 @@ TEST(RealProgram, RemovesTheFlickerAndRestoresIt)
     PostMessageA(main, WM_COMMAND, 201, 0);
     HWND dlg = app.WaitWindow("Remove Flicker from FS98 Texture Files");
     ASSERT_NE(dlg, (HWND)NULL);
-    std::vector<std::string> want(kDefaults, kDefaults + 9);
+    std::vector<std::string> want(kDefaultTextures, kDefaultTextures + 9);
     EXPECT_EQ(RemoteListItems(GetDlgItem(dlg, 222)), want);
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, 666)));
     Press(dlg, 220);
@@ -113,17 +108,17 @@ TEST(RealProgram, RemovesTheFlickerAndRestoresIt)
 
     const std::string backup = textures + "\\FlikBack";
     for (unsigned i = 0; i < 9; ++i) {
-        SCOPED_TRACE(kDefaults[i]);
+        SCOPED_TRACE(kDefaultTextures[i]);
         std::string now, kept;
-        ASSERT_TRUE(ReadFileBytes(textures + "\\" + kDefaults[i], &now));
-        ASSERT_TRUE(ReadFileBytes(backup + "\\" + kDefaults[i], &kept));
+        ASSERT_TRUE(ReadFileBytes(textures + "\\" + kDefaultTextures[i], &now));
+        ASSERT_TRUE(ReadFileBytes(backup + "\\" + kDefaultTextures[i], &kept));
         EXPECT_TRUE(now == Remapped(originals[i]));
         EXPECT_TRUE(kept == originals[i]);
     }
     EXPECT_EQ(ListFiles(backup), want);
     DWORD type = 0;
     std::string stored;
-    ASSERT_TRUE(RegistrySandbox::GetRaw(HKEY_USERS, kSettings, "Path", &type, &stored));
+    ASSERT_TRUE(RegistrySandbox::GetRaw(HKEY_USERS, kSettingsKey, "Path", &type, &stored));
     EXPECT_EQ(type, (DWORD)REG_SZ);
     EXPECT_EQ(std::string(stored.c_str()), backup);
 
@@ -135,8 +130,8 @@ TEST(RealProgram, RemovesTheFlickerAndRestoresIt)
     EXPECT_STREQ(IconName(box.icon), "information");
     for (unsigned i = 0; i < 9; ++i) {
         std::string now;
-        ASSERT_TRUE(ReadFileBytes(textures + "\\" + kDefaults[i], &now));
-        EXPECT_TRUE(now == originals[i]) << kDefaults[i];
+        ASSERT_TRUE(ReadFileBytes(textures + "\\" + kDefaultTextures[i], &now));
+        EXPECT_TRUE(now == originals[i]) << kDefaultTextures[i];
     }
 
     PostMessageA(main, WM_COMMAND, 205, 0);

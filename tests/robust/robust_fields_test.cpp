@@ -25,8 +25,6 @@ using namespace testsupport;
 
 namespace {
 
-const char kFs98Key[] = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\6.1";
-const char kFs95Key[] = "SOFTWARE\\Microsoft\\Games\\Flight Simulator\\6.0";
 const char kName[] = "LONGTEX.R8";
 const size_t kCanary = 64;
 

@@ -6,6 +6,13 @@
 
 namespace testsupport {
 
+const char kFs98Key[] = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\6.1";
+const char kFs95Key[] = "SOFTWARE\\Microsoft\\Games\\Flight Simulator\\6.0";
+const char kSettingsKey[] = ".Default\\Software\\VB and VBA Program Settings\\Stedlite";
+const char* const kDefaultTextures[9] = { "BURB.R8",    "BURB2.R8",   "BURB3.R8",
+                                          "CITY.R8",    "HIRISE.R8",  "MEDCITY.R8",
+                                          "MEDRISE.R8", "URBAN.R8",   "URBBURB.R8" };
+
 namespace {
 
 LONG g_sandboxSerial = 0;

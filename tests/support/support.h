@@ -11,6 +11,13 @@
 
 namespace testsupport {
 
+// The registry keys and default texture names the program must use, written
+// out here once for every test, apart from the program's own copies.
+extern const char kFs98Key[];      // under HKEY_LOCAL_MACHINE
+extern const char kFs95Key[];      // under HKEY_LOCAL_MACHINE
+extern const char kSettingsKey[];  // under HKEY_USERS
+extern const char* const kDefaultTextures[9];
+
 // Redirects HKEY_LOCAL_MACHINE and HKEY_USERS of this process to fresh
 // scratch keys under HKEY_CURRENT_USER\Software\StedliteTests, and removes
 // them again on destruction.

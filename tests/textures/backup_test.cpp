@@ -13,7 +13,6 @@ using namespace testsupport;
 
 namespace {
 
-const char kKey[] = ".Default\\Software\\VB and VBA Program Settings\\Stedlite";
 
 // The stored text, and whether the stored byte count is the path's length.
 // Wine may add the terminator of a strlen write itself (one byte more, a zero).
@@ -21,7 +20,7 @@ void ExpectStored(const char* value, const std::string& path)
 {
     DWORD type = 0;
     std::string raw;
-    ASSERT_TRUE(RegistrySandbox::GetRaw(HKEY_USERS, kKey, value, &type, &raw)) << value;
+    ASSERT_TRUE(RegistrySandbox::GetRaw(HKEY_USERS, kSettingsKey, value, &type, &raw)) << value;
     EXPECT_EQ(type, (DWORD)REG_SZ);
     bool exact = raw == path;
     bool wineTerminated = raw == path + std::string(1, '\0');
@@ -32,7 +31,7 @@ void ExpectStored(const char* value, const std::string& path)
 std::string KeyClass()
 {
     HKEY key;
-    if (RegOpenKeyExA(HKEY_USERS, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_USERS, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return "<no key>";
     char cls[64] = "";
     DWORD len = sizeof cls;
@@ -43,7 +42,7 @@ std::string KeyClass()
 
 bool ValueExists(const char* value)
 {
-    return RegistrySandbox::GetRaw(HKEY_USERS, kKey, value, NULL, NULL);
+    return RegistrySandbox::GetRaw(HKEY_USERS, kSettingsKey, value, NULL, NULL);
 }
 
 class BackupFolder : public ::testing::Test {
@@ -133,11 +132,11 @@ TEST_F(BackupFolder, StoredTextWithOrWithoutTerminator)
     const std::string stored = "D:\\Somewhere\\Backups";
     for (bool terminator : { true, false }) {
         SCOPED_TRACE(terminator ? "with terminator" : "without terminator");
-        RegistrySandbox::SetString(HKEY_USERS, kKey, "Path95", stored, terminator);
+        RegistrySandbox::SetString(HKEY_USERS, kSettingsKey, "Path95", stored, terminator);
         if (!terminator) {
             // The fixture really has no terminator, as this program writes it.
             std::string raw;
-            ASSERT_TRUE(RegistrySandbox::GetRaw(HKEY_USERS, kKey, "Path95", NULL, &raw));
+            ASSERT_TRUE(RegistrySandbox::GetRaw(HKEY_USERS, kSettingsKey, "Path95", NULL, &raw));
             ASSERT_EQ(raw, stored);
         }
         ed->backupFolder[0] = 'x';
@@ -148,7 +147,7 @@ TEST_F(BackupFolder, StoredTextWithOrWithoutTerminator)
         EXPECT_EQ(std::string(read), stored);
         // Also straight through the registry API, as other readers do.
         HKEY key;
-        ASSERT_EQ(RegOpenKeyExA(HKEY_USERS, kKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+        ASSERT_EQ(RegOpenKeyExA(HKEY_USERS, kSettingsKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
         char direct[FOLDER_CAP];
         EXPECT_TRUE(ReadRegText(key, "Path95", direct, sizeof direct));
         RegCloseKey(key);
@@ -179,20 +178,20 @@ TEST_F(BackupFolder, UnusableStoredValueIsLeftAlone)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.type == REG_SZ && !c.terminator) {
-            RegistrySandbox::SetString(HKEY_USERS, kKey, "Path", c.data, false);
+            RegistrySandbox::SetString(HKEY_USERS, kSettingsKey, "Path", c.data, false);
         } else {
             DWORD size = (DWORD)c.data.size() + (c.terminator ? 1 : 0);
-            RegistrySandbox::SetRaw(HKEY_USERS, kKey, "Path", c.type, c.data.c_str(), size);
+            RegistrySandbox::SetRaw(HKEY_USERS, kSettingsKey, "Path", c.type, c.data.c_str(), size);
         }
         std::string before;
         DWORD typeBefore = 0;
-        ASSERT_TRUE(RegistrySandbox::GetRaw(HKEY_USERS, kKey, "Path", &typeBefore, &before));
+        ASSERT_TRUE(RegistrySandbox::GetRaw(HKEY_USERS, kSettingsKey, "Path", &typeBefore, &before));
         EstablishBackupFolder(ed);
         EXPECT_EQ(std::string(ed->backupFolder), "");
         EXPECT_FALSE(DirExists(tmp / "FS98\\Texture\\FlikBack"));
         std::string after;
         DWORD typeAfter = 0;
-        ASSERT_TRUE(RegistrySandbox::GetRaw(HKEY_USERS, kKey, "Path", &typeAfter, &after));
+        ASSERT_TRUE(RegistrySandbox::GetRaw(HKEY_USERS, kSettingsKey, "Path", &typeAfter, &after));
         EXPECT_EQ(after, before);
         EXPECT_EQ(typeAfter, typeBefore);
         char read[FOLDER_CAP] = "x";
@@ -200,7 +199,7 @@ TEST_F(BackupFolder, UnusableStoredValueIsLeftAlone)
         EXPECT_EQ(read[0], '\0');
     }
     // The longest text that fits is taken whole.
-    RegistrySandbox::SetString(HKEY_USERS, kKey, "Path", fits, false);
+    RegistrySandbox::SetString(HKEY_USERS, kSettingsKey, "Path", fits, false);
     EstablishBackupFolder(ed);
     EXPECT_EQ(std::string(ed->backupFolder), fits);
 }
@@ -233,7 +232,7 @@ TEST_F(BackupFolder, NothingStoredMeansNoFolderToRead)
     char read[FOLDER_CAP] = "x";
     EXPECT_FALSE(ReadStoredBackupFolder(fs95, read, sizeof read));
     EXPECT_EQ(read[0], '\0');
-    RegistrySandbox::SetString(HKEY_USERS, kKey, "Path", "C:\\FS98\\Texture\\FlikBack");
+    RegistrySandbox::SetString(HKEY_USERS, kSettingsKey, "Path", "C:\\FS98\\Texture\\FlikBack");
     EXPECT_FALSE(ReadStoredBackupFolder(fs95, read, sizeof read));
     // Reading makes nothing.
     EXPECT_FALSE(ValueExists("Path95"));

@@ -18,8 +18,6 @@ using namespace testsupport;
 
 namespace {
 
-const char* const kDefaults[] = { "BURB.R8", "BURB2.R8", "BURB3.R8", "CITY.R8", "HIRISE.R8",
-                                  "MEDCITY.R8", "MEDRISE.R8", "URBAN.R8", "URBBURB.R8" };
 
 // A hidden window holding the conversion list and the tick, as the dialog does.
 struct ListHost {
@@ -131,7 +129,7 @@ Box NotOpened(const std::string& name)
 
 std::vector<std::string> Defaults()
 {
-    return std::vector<std::string>(std::begin(kDefaults), std::end(kDefaults));
+    return std::vector<std::string>(std::begin(kDefaultTextures), std::end(kDefaultTextures));
 }
 
 // Does this file system refuse to open a read-only file for writing?
@@ -156,12 +154,12 @@ std::vector<RunCase> RunCases()
     {
         RunCase c{ "the nine default names", [](Scene& s) {
                       unsigned seed = 1;
-                      for (const char* n : kDefaults)
+                      for (const char* n : kDefaultTextures)
                           s.Texture(n, 65536, seed++);
                   } };
         c.listed = Defaults();
         c.boxes = { kDone };
-        for (const char* n : kDefaults)
+        for (const char* n : kDefaultTextures)
             c.outcomes[n] = kConverted;
         cases.push_back(c);
     }
@@ -452,11 +450,11 @@ TEST(ConversionRun, BackupFolderHoldsExactlyWhatWasMoved)
     RegistrySandbox sandbox;
     Scene scene;
     unsigned seed = 30;
-    for (const char* n : kDefaults)
+    for (const char* n : kDefaultTextures)
         scene.Texture(n, 65536, seed++);
     scene.Texture("OTHER.R8", 65536, seed++);
     ListHost host(false);  // a dialog without the tick works as well
-    for (const char* n : kDefaults)
+    for (const char* n : kDefaultTextures)
         host.Add(n);
     BoxCatcher catcher;
     RunConversion(scene.ed, host.wnd);
@@ -471,7 +469,7 @@ TEST(ConversionRun, BackupFolderHoldsExactlyWhatWasMoved)
     RunConversion(scene.ed, host.wnd);
     ASSERT_EQ(catcher.boxes.size(), 1u);
     EXPECT_EQ(catcher.boxes[0].text, "Night light flicker removed.");
-    for (const char* n : kDefaults)
+    for (const char* n : kDefaultTextures)
         ExpectOutcome(scene, n, kConverted);
     ExpectOutcome(scene, "OTHER.R8", kUntouched);
 }

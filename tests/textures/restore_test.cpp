@@ -16,7 +16,6 @@ using namespace testsupport;
 
 namespace {
 
-const char kKey[] = ".Default\\Software\\VB and VBA Program Settings\\Stedlite";
 
 // FS98 installed, its backup folder established and filled with originals,
 // its texture folder holding converted files.
@@ -186,7 +185,7 @@ TEST_F(Restore, StoredFolderTooLongToSearch)
         SCOPED_TRACE(length);
         std::string folder = tmp.path() + "\\";
         folder += std::string(length - folder.size(), 'f');
-        RegistrySandbox::SetString(HKEY_USERS, kKey, "Path", folder, false);
+        RegistrySandbox::SetString(HKEY_USERS, kSettingsKey, "Path", folder, false);
         ExpectBox(RunRestore(ed), "Restore Flicker files",
                   "ERROR : The backup folder could not be searched, so no texture was restored.",
                   MB_ICONERROR);
