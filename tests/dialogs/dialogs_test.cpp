@@ -96,6 +96,7 @@ protected:
     void SetUp() override
     {
         g_hInstance = GetModuleHandleA(NULL);
+        catcher_.onDialog = [](HWND) {};
     }
 
     void TearDown() override { StopMain(); }
@@ -182,7 +183,8 @@ protected:
 
     RegistrySandbox sandbox_;
     TempDir tmp_;
-    Catcher catcher_;
+    // Message boxes are recorded and answered; the dialogs are the scripts'.
+    BoxCatcher catcher_;
     HWND main_ = NULL;
     std::map<std::string, std::string> originals_;
 };

@@ -50,49 +50,7 @@ BOOL CALLBACK CollectDialogs(HWND hwnd, LPARAM lp)
     return TRUE;
 }
 
-Catcher* g_catcher;
-HHOOK g_hook;
-
-// A message box: a #32770 window with the text static 0xFFFF, made by the
-// system rather than from this program's templates.
-bool IsSystemBox(HWND hwnd)
-{
-    return IsMessageBox(hwnd) &&
-           (HINSTANCE)GetWindowLongPtrA(hwnd, GWLP_HINSTANCE) != GetModuleHandleA(NULL);
-}
-
-LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam)
-{
-    HWND hwnd = (HWND)wParam;
-    // Wine activates a NULL window after a dialog ends.
-    if (code == HCBT_ACTIVATE && g_catcher != NULL && hwnd != NULL &&
-        GetPropA(hwnd, "StedliteDialogTestSeen") == NULL && IsSystemBox(hwnd)) {
-        SetPropA(hwnd, "StedliteDialogTestSeen", (HANDLE)1);
-        CaughtBox box = ReadMessageBox(hwnd);
-        g_catcher->boxes.push_back(box);
-        if (g_catcher->onBox)
-            g_catcher->onBox(hwnd, box);
-        // Posted: the box's own loop has not started yet.
-        PostMessageA(hwnd, WM_COMMAND, IDOK, 0);
-    }
-    return CallNextHookEx(g_hook, code, wParam, lParam);
-}
-
 }  // namespace
-
-Catcher::Catcher()
-{
-    g_catcher = this;
-    g_hook = SetWindowsHookExA(WH_CBT, CbtProc, NULL, GetCurrentThreadId());
-}
-
-Catcher::~Catcher()
-{
-    if (g_hook)
-        UnhookWindowsHookEx(g_hook);
-    g_hook = NULL;
-    g_catcher = NULL;
-}
 
 void Script::Tick()
 {
@@ -164,7 +122,7 @@ Step WaitIdle(const HWND* dlg)
     return [dlg] { return IsWindowEnabled(*dlg) && GetWindow(*dlg, GW_ENABLEDPOPUP) == NULL; };
 }
 
-Step WaitBoxes(const Catcher& catcher, size_t count)
+Step WaitBoxes(const testsupport::BoxCatcher& catcher, size_t count)
 {
     return [&catcher, count] { return catcher.boxes.size() >= count; };
 }

@@ -19,23 +19,6 @@ namespace dlgtest {
 // what one step posts has been handled when the next step runs.
 using Step = std::function<bool()>;
 
-// Catches the message boxes of this thread (WH_CBT) and presses their OK
-// button. The program's own dialogs are left to the scripts: they are told
-// apart from message boxes by the module they were made from, since they too
-// may hold a static numbered 0xFFFF.
-class Catcher {
-public:
-    Catcher();
-    ~Catcher();
-    Catcher(const Catcher&) = delete;
-    Catcher& operator=(const Catcher&) = delete;
-
-    std::vector<testsupport::CaughtBox> boxes;
-    // Called for each message box before OK is pressed.
-    std::function<void(HWND, const testsupport::CaughtBox&)> onBox;
-    void Clear() { boxes.clear(); }
-};
-
 class Script {
 public:
     void Then(Step step) { steps_.push_back(step); }
@@ -61,7 +44,7 @@ Step WaitDialog(const char* caption, HWND* out);
 Step WaitGone(const HWND* dlg);
 // The dialog has no modal window of its own open over it.
 Step WaitIdle(const HWND* dlg);
-Step WaitBoxes(const Catcher& catcher, size_t count);
+Step WaitBoxes(const testsupport::BoxCatcher& catcher, size_t count);
 Step Do(std::function<void()> action);
 // Presses an enabled button, as a click would (posted). A disabled button
 // fails the test and is not pressed.
