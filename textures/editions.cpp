@@ -49,6 +49,11 @@ Edition* GetEdition(EditionId id)
     return ed;
 }
 
+bool TextureFolder(const Edition* ed, char (&dst)[FOLDER_CAP])
+{
+    return JoinText(dst, sizeof dst, ed->installFolder, "\\Texture", NULL);
+}
+
 void ResetEditions()
 {
     for (int i = 0; i < EDITION_COUNT; ++i) {

@@ -44,6 +44,10 @@ struct Edition {
 // The two records, alive for the whole process.
 Edition* GetEdition(EditionId id);
 
+// The edition's texture folder, install folder + "\Texture"; false (and "")
+// when it does not fit.
+bool TextureFolder(const Edition* ed, char (&dst)[FOLDER_CAP]);
+
 // Back to the start-up state: folders empty, not present. Used at start-up and
 // by tests that build several main windows in one process.
 void ResetEditions();

@@ -10,12 +10,12 @@ enum { REPORT_CAP = 600 };
 }  // namespace
 
 void ReportNamed(HWND owner, const char* caption, const char* head, const char* name,
-                 const char* tail, const char* unnamed)
+                 const char* tail, const char* unnamed, UINT icon)
 {
     char text[REPORT_CAP];
     if (name == NULL || name[0] == '\0' || !JoinText(text, sizeof text, head, name, tail))
         CopyText(text, sizeof text, unnamed);
-    MessageBoxA(owner, text, caption, MB_OK | MB_ICONINFORMATION);
+    MessageBoxA(owner, text, caption, MB_OK | icon);
 }
 
 void ReportLongName(HWND owner, HWND list, int index)

@@ -6,10 +6,10 @@
 
 #include <windows.h>
 
-// head + name + tail, with the information icon; `unnamed` when the joined
-// text would not fit.
+// head + name + tail, with the information icon unless another is given;
+// `unnamed` when the joined text would not fit.
 void ReportNamed(HWND owner, const char* caption, const char* head, const char* name,
-                 const char* tail, const char* unnamed);
+                 const char* tail, const char* unnamed, UINT icon = MB_ICONINFORMATION);
 
 // "ERROR : The file name <name> is too long." for entry `index` of a list
 // box, the name read at its full length.

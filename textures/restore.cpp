@@ -6,14 +6,92 @@
 #include "backup.h"
 #include "editions.h"
 #include "files.h"
+#include "hold.h"
+#include "remap.h"
+#include "report.h"
 #include "text.h"
 
 namespace {
 
-// Where a backup is copied before it takes its texture's place, in the
-// texture folder itself so that the last step is a rename. Not an R8 name:
-// one left by an interrupted restore is never taken for a texture.
-const char kTempName[] = "\\Stedlite.tmp";
+const char kCaption[] = "Restore Flicker files";
+
+// The backup's first block and the texture's start, compared before anything
+// is written. The texture's block has one byte more, to tell a texture longer
+// than the backup's first block.
+uint8_t g_backupBlock[TEXTURE_SIZE];
+uint8_t g_textureBlock[TEXTURE_SIZE + 1];
+
+// One restore: its folders and where its copies are made.
+struct Restoring {
+    HWND owner;
+    const char* backup;
+    const char* texture;
+    // A folder of the restore's own in the texture folder, made when the
+    // first copy is needed: each copy is made there and then renamed into
+    // place. A new name in an almost empty folder is found at once, where
+    // one in the texture folder would be looked for among all its files.
+    char temp[FOLDER_CAP];
+    HANDLE tempHeld;
+    bool tempTried;
+};
+
+// A name for the restore's folder that nothing else uses: the plain one
+// first, then ones that cannot be guessed ahead.
+bool TempFolderName(const char* texture, int attempt, char (&dst)[FOLDER_CAP])
+{
+    if (attempt == 0)
+        return JoinText(dst, sizeof dst, texture, "\\Stedlite.tmp", NULL);
+    char leaf[32];
+    DWORD mix = (GetTickCount() ^ (GetCurrentProcessId() << 16)) * 2654435761u + (DWORD)attempt * 40503u;
+    if (FAILED(StringCchPrintfA(leaf, ARRAYSIZE(leaf), "\\Stedlite-%08lX.tmp", (unsigned long)mix)))
+        return false;
+    return JoinText(dst, sizeof dst, texture, leaf, NULL);
+}
+
+// Makes the restore's folder, once. Whatever already stands at a name it
+// tries (a file, a folder, a link: left by an interrupted restore or put
+// there by someone else) is left alone and another name is taken. The new
+// folder is held, so that it cannot be swapped while copies pass through it.
+bool EnsureTempFolder(Restoring* r)
+{
+    if (r->tempHeld != INVALID_HANDLE_VALUE)
+        return true;
+    if (r->tempTried)
+        return false;
+    r->tempTried = true;
+    for (int attempt = 0; attempt < 32; ++attempt) {
+        if (!TempFolderName(r->texture, attempt, r->temp) || strlen(r->temp) + 16 >= MAX_PATH)
+            break;
+        if (!CreateDirectoryA(r->temp, NULL)) {
+            DWORD err = GetLastError();
+            if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS || err == ERROR_ACCESS_DENIED)
+                continue;
+            break;  // the texture folder itself is not usable
+        }
+        HeldFolders one;
+        InitHeld(&one);
+        if (HoldFolderWay(&one, r->temp, 0) == HOLD_DONE && one.count > 0) {
+            // The last handle is the new folder; those above are held already.
+            r->tempHeld = one.handle[one.count - 1];
+            one.count--;
+            ReleaseHeld(&one);
+            return true;
+        }
+        ReleaseHeld(&one);
+        // Swapped for something else at once: leave it, take another name.
+    }
+    r->temp[0] = '\0';
+    return false;
+}
+
+void RemoveTempFolder(Restoring* r)
+{
+    if (r->tempHeld == INVALID_HANDLE_VALUE)
+        return;
+    CloseHandle(r->tempHeld);
+    r->tempHeld = INVALID_HANDLE_VALUE;
+    RemoveDirectoryA(r->temp);
+}
 
 // Copies the rest of `from` into `to`; false on any failure.
 bool CopyContents(HANDLE from, HANDLE to)
@@ -30,25 +108,96 @@ bool CopyContents(HANDLE from, HANDLE to)
     }
 }
 
-// The temporary file, made new so that nothing standing at its name is
-// written through. A file left there by an interrupted restore, or a link put
-// at its name, is deleted first (deleting a link removes the link, not what
-// it points to); only then, since a lookup of a name that is not there scans
-// the whole folder under Wine.
-HANDLE CreateTemp(const char* temp, DWORD attrs)
+bool SameBytes(const uint8_t* a, const uint8_t* b, DWORD n)
 {
-    HANDLE to = CreateFileA(temp, GENERIC_WRITE, 0, NULL, CREATE_NEW, attrs, NULL);
-    if (to != INVALID_HANDLE_VALUE)
-        return to;
-    DWORD err = GetLastError();
-    if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS)
-        return INVALID_HANDLE_VALUE;
-    DeleteFileA(temp);
-    return CreateFileA(temp, GENERIC_WRITE, 0, NULL, CREATE_NEW, attrs, NULL);
+    for (DWORD i = 0; i < n; ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
 }
 
-// `temp` takes the place of `dest`: a link standing at `dest` is replaced,
-// never written through.
+// Do the rest of two open files, from where each stands, hold the same bytes?
+bool SameRest(HANDLE a, HANDLE b)
+{
+    static uint8_t ca[TEXTURE_SIZE];
+    static uint8_t cb[TEXTURE_SIZE];
+    for (;;) {
+        DWORD ga = 0, gb = 0;
+        if (!ReadBlock(a, ca, sizeof ca, &ga) || !ReadBlock(b, cb, sizeof cb, &gb) || ga != gb ||
+            !SameBytes(ca, cb, ga))
+            return false;
+        if (ga == 0)
+            return true;
+    }
+}
+
+// What stands at a texture's name, against its backup. Only a texture a run
+// may have written (the converted backup, or a start of it that a run cut
+// short left) may be replaced; anything else there is somebody's only copy.
+enum Standing {
+    STANDS_NOTHING,    // no file of that name
+    STANDS_BACKUP,     // the backup's very bytes: nothing to do
+    STANDS_CONVERTED,  // the converted backup, or a start of it
+    STANDS_OTHER,      // another file
+    STANDS_UNKNOWN,    // cannot be told (in use, a folder in the way)
+};
+
+// Does the open backup end where it stands? It is left where it stood.
+bool EndsHere(HANDLE from)
+{
+    uint8_t one;
+    DWORD n = 0;
+    if (!ReadFile(from, &one, 1, &n, NULL))
+        return false;
+    if (n == 0)
+        return true;
+    LONG high = -1;
+    SetFilePointer(from, -1, &high, FILE_CURRENT);
+    return false;
+}
+
+// `from` is the open backup, `got` bytes of it read into g_backupBlock and
+// its position just after them; it is left there unless the answer is
+// STANDS_BACKUP or STANDS_OTHER.
+Standing TextureStanding(const char* dest, HANDLE from, DWORD got)
+{
+    bool link = false;
+    HANDLE file = OpenNoLink(dest, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, &link);
+    if (link)
+        return STANDS_OTHER;
+    if (file == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? STANDS_NOTHING : STANDS_UNKNOWN;
+    DWORD have = 0;
+    bool read = ReadBlock(file, g_textureBlock, sizeof g_textureBlock, &have);
+    // A short backup was read to its end; a whole block may go on.
+    bool whole = got == TEXTURE_SIZE;
+    Standing standing = STANDS_OTHER;
+    if (!read) {
+        standing = STANDS_UNKNOWN;
+    } else if (have == got && SameBytes(g_textureBlock, g_backupBlock, have) &&
+               (!whole || EndsHere(from))) {
+        standing = STANDS_BACKUP;
+    } else if (whole && have <= TEXTURE_SIZE) {
+        // What a run writes: the remapped first block, or a start of it.
+        standing = STANDS_CONVERTED;
+        for (DWORD i = 0; i < have && standing == STANDS_CONVERTED; ++i) {
+            if (g_textureBlock[i] != RemappedValue(g_backupBlock[i]))
+                standing = STANDS_OTHER;
+        }
+    } else if (whole && SameBytes(g_textureBlock, g_backupBlock, TEXTURE_SIZE)) {
+        // Both longer than a block: the rest decides.
+        LONG high = 0;
+        if (SetFilePointer(file, TEXTURE_SIZE, &high, FILE_BEGIN) == TEXTURE_SIZE &&
+            SameRest(file, from))
+            standing = STANDS_BACKUP;
+    }
+    CloseHandle(file);
+    return standing;
+}
+
+// The copy takes the place of `dest`: a link standing at `dest` is
+// replaced, never written through.
 bool ReplaceWith(const char* temp, const char* dest)
 {
     if (MoveFileExA(temp, dest, MOVEFILE_REPLACE_EXISTING))
@@ -60,19 +209,54 @@ bool ReplaceWith(const char* temp, const char* dest)
     return MoveFileA(temp, dest) != 0;
 }
 
-// Copies one found backup back over its texture; false when it could not be.
-// Like a copy that overwrites, the texture ends up with the backup's bytes,
-// attributes and time of last change; unlike one, it never writes into a link
-// planted at the texture's name, and a texture is never left half written.
-bool CopyBack(const char* folder, const char* textureFolder, const char* name)
+// The backup copied into the restore's folder and renamed into place: the
+// texture is never left half written, and gets the backup's bytes,
+// attributes and time of last change.
+bool CopyInto(Restoring* r, HANDLE from, DWORD got, DWORD attrs, const FILETIME& changed,
+              const char* dest)
 {
+    char temp[FOLDER_CAP];
+    if (!EnsureTempFolder(r) || !JoinText(temp, sizeof temp, r->temp, "\\copy.tmp", NULL))
+        return false;
+    HANDLE to = CreateFileA(temp, GENERIC_WRITE, 0, NULL, CREATE_NEW,
+                            attrs ? attrs : FILE_ATTRIBUTE_NORMAL, NULL);
+    if (to == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = WriteBlock(to, g_backupBlock, got) && CopyContents(from, to) &&
+              SetFileTime(to, NULL, NULL, &changed);
+    CloseHandle(to);
+    if (ok && ReplaceWith(temp, dest))
+        return true;
+    // Only this restore's own copy is deleted, in its own held folder.
+    SetFileAttributesA(temp, FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(temp);
+    return false;
+}
+
+void ReportChanged(HWND owner, const char* name)
+{
+    ReportNamed(owner, kCaption, "ERROR : The file ", name,
+                " was changed after it was converted, so it was not restored.",
+                "ERROR : A file was changed after it was converted, so it was not restored.",
+                MB_ICONERROR);
+}
+
+// Restores one found backup; false when it was not restored.
+bool RestoreOne(Restoring* r, const char* name)
+{
+    // A name is a name: one that carries path parts would reach outside.
+    if (!IsPlainName(name)) {
+        ReportNamed(r->owner, kCaption, "ERROR : The file ", name, " could not be opened.",
+                    "ERROR : A file could not be opened.", MB_ICONERROR);
+        return false;
+    }
     char source[FOLDER_CAP];
     char dest[FOLDER_CAP];
-    char temp[FOLDER_CAP];
-    // A cut path names another file: such a file counts as not copied.
-    if (textureFolder[0] == '\0' || !JoinText(source, sizeof source, folder, "\\", name) ||
-        !JoinText(dest, sizeof dest, textureFolder, "\\", name) ||
-        !JoinText(temp, sizeof temp, textureFolder, kTempName, NULL))
+    // A path the file calls cannot take is not tried; a cut one would name
+    // another file.
+    if (r->texture[0] == '\0' || !JoinText(source, sizeof source, r->backup, "\\", name) ||
+        !JoinText(dest, sizeof dest, r->texture, "\\", name) || strlen(source) >= MAX_PATH ||
+        strlen(dest) >= MAX_PATH)
         return false;
 
     bool link = false;
@@ -84,45 +268,105 @@ bool CopyBack(const char* folder, const char* textureFolder, const char* name)
     // copy under Wine.
     DWORD attrs = 0;
     FILETIME changed;
-    bool ok = HandleAttributes(from, &attrs) && GetFileTime(from, NULL, NULL, &changed);
+    DWORD got = 0;
+    bool ok = HandleAttributes(from, &attrs) && GetFileTime(from, NULL, NULL, &changed) &&
+              ReadBlock(from, g_backupBlock, TEXTURE_SIZE, &got);
     attrs &= FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
              FILE_ATTRIBUTE_ARCHIVE;
-    // The temporary file is never made read-only: one left behind by an
-    // interrupted restore could then not be deleted, and every later restore
-    // would fail. Read-only is given to the texture once it is in place.
-    DWORD tempAttrs = attrs & ~FILE_ATTRIBUTE_READONLY;
-    HANDLE to = ok ? CreateTemp(temp, tempAttrs ? tempAttrs : FILE_ATTRIBUTE_NORMAL)
-                   : INVALID_HANDLE_VALUE;
-    ok = to != INVALID_HANDLE_VALUE && CopyContents(from, to) &&
-         SetFileTime(to, NULL, NULL, &changed);
-    CloseHandle(from);
-    if (to != INVALID_HANDLE_VALUE)
-        CloseHandle(to);
-    if (ok)
-        ok = ReplaceWith(temp, dest);
-    if (ok && (attrs & FILE_ATTRIBUTE_READONLY))
-        SetFileAttributesA(dest, attrs);
-    if (!ok && to != INVALID_HANDLE_VALUE) {
-        SetFileAttributesA(temp, FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(temp);
+    if (ok) {
+        switch (TextureStanding(dest, from, got)) {
+        case STANDS_BACKUP:
+            break;
+        case STANDS_NOTHING:
+        case STANDS_CONVERTED:
+            ok = CopyInto(r, from, got, attrs, changed, dest);
+            break;
+        case STANDS_OTHER:
+            ReportChanged(r->owner, name);
+            ok = false;
+            break;
+        case STANDS_UNKNOWN:
+            ok = false;
+            break;
+        }
     }
+    CloseHandle(from);
     return ok;
 }
 
-// A folder that is a link would carry the restore's writes out of the
-// simulator, or take its backups from elsewhere: nothing is restored.
-bool RefuseLinkedFolder(HWND owner, const char* what, const char* folder)
+// A folder on the way that is a link would carry the restore's writes out
+// of the simulator, or take its backups from elsewhere; one that cannot be
+// held could be swapped meanwhile. Either way nothing is restored.
+bool HoldForRestore(HWND owner, HeldFolders* held, const char* what, const char* folder,
+                    size_t linkable)
 {
-    if (!IsLink(folder))
-        return false;
     char head[64];
     JoinText(head, sizeof head, "ERROR : The ", what, " folder ");
-    char text[FOLDER_CAP + 128];
-    if (!JoinText(text, sizeof text, head, folder,
-                  " is a link to another place, so nothing was restored."))
-        JoinText(text, sizeof text, head, "is a link to another place, so nothing was restored.", NULL);
-    MessageBoxA(owner, text, "Link Error", MB_OK | MB_ICONERROR);
-    return true;
+    switch (HoldFolderWay(held, folder, linkable)) {
+    case HOLD_DONE:
+        return true;
+    case HOLD_LINK:
+        ReportNamed(owner, "Link Error", head, folder,
+                    " is a link to another place, so nothing was restored.",
+                    "ERROR : A folder is a link to another place, so nothing was restored.",
+                    MB_ICONERROR);
+        return false;
+    case HOLD_BUSY:
+        ReportNamed(owner, "Folder Error", head, folder,
+                    " is in use and could not be held, so nothing was restored.",
+                    "ERROR : A folder is in use and could not be held, so nothing was restored.",
+                    MB_ICONERROR);
+        return false;
+    }
+    return false;
+}
+
+// Every R8 file of the backup folder restored; the final message.
+void RestoreAll(Restoring* r)
+{
+    int found = 0;
+    int failed = 0;
+    bool searched = false;
+    char pattern[FOLDER_CAP];
+    if (JoinText(pattern, sizeof pattern, r->backup, "\\*.r8", NULL)) {
+        WIN32_FIND_DATAA fd;
+        HANDLE search = FindFirstFileA(pattern, &fd);
+        if (search != INVALID_HANDLE_VALUE) {
+            searched = true;
+            do {
+                if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    continue;
+                ++found;
+                if (!RestoreOne(r, fd.cFileName))
+                    ++failed;
+            } while (FindNextFileA(search, &fd));
+            FindClose(search);
+        } else {
+            // The folder gone, not a folder (Wine says "invalid name" for a
+            // file), or without R8 files: nothing to restore. Any other
+            // failure (a path too long for the system, a folder that may not
+            // be read) says nothing of what it holds.
+            DWORD err = GetLastError();
+            searched = err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND ||
+                       err == ERROR_NO_MORE_FILES || err == ERROR_DIRECTORY ||
+                       err == ERROR_INVALID_NAME;
+        }
+    }
+    RemoveTempFolder(r);
+    if (!searched) {
+        MessageBoxA(r->owner, "ERROR : The backup folder could not be searched, so no texture was restored.",
+                    kCaption, MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (failed == 0) {
+        MessageBoxA(r->owner, "Restore operation completed.", kCaption, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    char text[128];
+    StringCchPrintfA(text, ARRAYSIZE(text),
+                     "Restore operation completed, but %d of %d files could not be copied back.",
+                     failed, found);
+    MessageBoxA(r->owner, text, kCaption, MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace
@@ -138,56 +382,26 @@ void RestoreFlicker(const Edition* ed, HWND owner)
                     MB_OK | MB_ICONERROR);
         return;
     }
-
     char textureFolder[FOLDER_CAP];
-    if (!JoinText(textureFolder, sizeof textureFolder, ed->installFolder, "\\texture", NULL))
-        textureFolder[0] = '\0';  // every copy's path is then refused as too long
-    if (RefuseLinkedFolder(owner, "backup", folder) ||
-        (textureFolder[0] != '\0' && RefuseLinkedFolder(owner, "texture", textureFolder)))
-        return;
+    if (!TextureFolder(ed, textureFolder))
+        textureFolder[0] = '\0';  // every copy is then refused
 
-    int found = 0;
-    int failed = 0;
-    bool searched = false;
-    char pattern[FOLDER_CAP];
-    if (JoinText(pattern, sizeof pattern, folder, "\\*.r8", NULL)) {
-        WIN32_FIND_DATAA fd;
-        HANDLE search = FindFirstFileA(pattern, &fd);
-        if (search != INVALID_HANDLE_VALUE) {
-            searched = true;
-            do {
-                if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    continue;
-                ++found;
-                if (!CopyBack(folder, textureFolder, fd.cFileName))
-                    ++failed;
-            } while (FindNextFileA(search, &fd));
-            FindClose(search);
-        } else {
-            // The folder gone, not a folder (Wine says "invalid name" for a
-            // file), or without R8 files: nothing to restore. Any other
-            // failure (a path too long for the system, a folder that may not
-            // be read) says nothing of what it holds.
-            DWORD err = GetLastError();
-            searched = err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND ||
-                       err == ERROR_NO_MORE_FILES || err == ERROR_DIRECTORY ||
-                       err == ERROR_INVALID_NAME;
-        }
+    // Both folders and every folder above them held still for the whole
+    // restore, so that every path built below names the folder checked.
+    HeldFolders held;
+    InitHeld(&held);
+    if (HoldForRestore(owner, &held, "backup", folder, LinkableLength(folder, ed->installFolder)) &&
+        (textureFolder[0] == '\0' ||
+         HoldForRestore(owner, &held, "texture", textureFolder,
+                        LinkableLength(textureFolder, ed->installFolder)))) {
+        Restoring r;
+        r.owner = owner;
+        r.backup = folder;
+        r.texture = textureFolder;
+        r.temp[0] = '\0';
+        r.tempHeld = INVALID_HANDLE_VALUE;
+        r.tempTried = false;
+        RestoreAll(&r);
     }
-    if (!searched) {
-        MessageBoxA(owner, "ERROR : The backup folder could not be searched, so no texture was restored.",
-                    "Restore Flicker files", MB_OK | MB_ICONERROR);
-        return;
-    }
-
-    if (failed == 0) {
-        MessageBoxA(owner, "Restore operation completed.", "Restore Flicker files",
-                    MB_OK | MB_ICONINFORMATION);
-        return;
-    }
-    char text[128];
-    StringCchPrintfA(text, ARRAYSIZE(text),
-                     "Restore operation completed, but %d of %d files could not be copied back.",
-                     failed, found);
-    MessageBoxA(owner, text, "Restore Flicker files", MB_OK | MB_ICONWARNING);
+    ReleaseHeld(&held);
 }

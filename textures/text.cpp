@@ -47,3 +47,16 @@ bool TerminateRegText(char* buf, size_t cap, size_t got)
     }
     return buf[0] != '\0';
 }
+
+bool IsPlainName(const char* name)
+{
+    if (name == NULL || name[0] == '\0')
+        return false;
+    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+        return false;
+    for (const char* c = name; *c != '\0'; ++c) {
+        if (*c == '\\' || *c == '/' || *c == ':')
+            return false;
+    }
+    return true;
+}

@@ -24,4 +24,9 @@ bool JoinText(char* dst, size_t cap, const char* a, const char* b, const char* c
 // empty folder is no folder. On refusal buf holds "" and the result is false.
 bool TerminateRegText(char* buf, size_t cap, size_t got);
 
+// Is `name` a file name and nothing more: not empty, not "." or "..", and
+// without a backslash, slash or colon, which would make a path of it
+// (a folder, a drive, a stream)?
+bool IsPlainName(const char* name);
+
 #endif

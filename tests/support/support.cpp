@@ -344,12 +344,11 @@ std::string UnixPath(const std::string& path)
     return result;
 }
 
-// A symbolic link at `link` to `target`, made by the system's own ln. Wine
-// starts a Unix program without a handle to wait on: wait for the link.
-bool MakeLink(const std::string& link, const std::string& target)
+// Wine starts a Unix program without a handle to wait on: wait for what it
+// makes.
+bool RunUnix(const std::string& command, const std::function<bool()>& done)
 {
-    std::string cmd = "/bin/ln -s \"" + UnixPath(target) + "\" \"" + UnixPath(link) + "\"";
-    std::vector<char> line(cmd.begin(), cmd.end());
+    std::vector<char> line(command.begin(), command.end());
     line.push_back('\0');
     STARTUPINFOA si;
     ZeroMemory(&si, sizeof si);
@@ -360,15 +359,25 @@ bool MakeLink(const std::string& link, const std::string& target)
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     for (int i = 0; i < 500; ++i) {
-        WIN32_FIND_DATAA fd;
-        HANDLE h = FindFirstFileA(link.c_str(), &fd);
-        if (h != INVALID_HANDLE_VALUE) {
-            FindClose(h);
+        if (done())
             return true;
-        }
         Sleep(10);
     }
     return false;
+}
+
+// A symbolic link at `link` to `target`, made by the system's own ln.
+bool MakeLink(const std::string& link, const std::string& target)
+{
+    std::string cmd = "/bin/ln -s \"" + UnixPath(target) + "\" \"" + UnixPath(link) + "\"";
+    return RunUnix(cmd, [&] {
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA(link.c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE)
+            return false;
+        FindClose(h);
+        return true;
+    });
 }
 
 std::string StedliteExe()

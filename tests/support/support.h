@@ -86,6 +86,9 @@ std::string DeepFolder(const std::string& base, size_t length);
 
 // Wine's Unix path of a Windows path; empty outside Wine.
 std::string UnixPath(const std::string& path);
+// Starts a Unix program (a command line of double-quoted arguments), as
+// another program would; true once `done` holds (polled for up to 5 s).
+bool RunUnix(const std::string& command, const std::function<bool()>& done);
 // A symbolic link at `link` to `target` (Windows paths), made by the
 // system's own ln, as another program would make it.
 bool MakeLink(const std::string& link, const std::string& target);

@@ -172,7 +172,10 @@ std::vector<LinkCase> Cases()
             MakeDir(p.textures);
             p.Open();
             WriteFileBytes(p.backup + "\\CITY.R8", MakeTexture(kFull, 4));
-            EXPECT_TRUE(MakeLink(p.textures + "\\CITY.R8", p.elsewhere + "\\CITY.R8"));
+            // A link to a file that a restore would replace: the converted
+            // backup, so that only the link decides.
+            WriteFileBytes(p.elsewhere + "\\LINKED.R8", Remapped(MakeTexture(kFull, 4)));
+            EXPECT_TRUE(MakeLink(p.textures + "\\CITY.R8", p.elsewhere + "\\LINKED.R8"));
             return std::vector<CaughtBox>{ kRestored };
         },
         true,
@@ -191,7 +194,7 @@ std::vector<LinkCase> Cases()
             RegistrySandbox::SetString(HKEY_USERS, kSettingsKey, "Path", kept);
             p.Open();
             return std::vector<CaughtBox>{ { "Link Error", "ERROR : The texture folder " + p.install +
-                "\\texture is a link to another place, so nothing was restored.", MB_ICONERROR, NULL } };
+                "\\Texture is a link to another place, so nothing was restored.", MB_ICONERROR, NULL } };
         },
         true, [](Place&) {} });
     cases.push_back({ "a restore: the backup folder is a link",

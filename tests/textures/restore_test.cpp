@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +16,62 @@
 using namespace testsupport;
 
 namespace {
+
+// Every file and folder below a folder (folders end in "\\"), with the
+// files' bytes; links are listed, not followed.
+void Tree(const std::string& folder, const std::string& rel, std::map<std::string, std::string>* out)
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        std::string name = fd.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            (*out)[rel + name + "@"] = "";
+        } else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            (*out)[rel + name + "\\"] = "";
+            Tree(folder + "\\" + name, rel + name + "\\", out);
+        } else {
+            std::string bytes;
+            ReadFileBytes(folder + "\\" + name, &bytes);
+            (*out)[rel + name] = bytes;
+        }
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+}
+
+std::map<std::string, std::string> Tree(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    Tree(folder, "", &files);
+    return files;
+}
+
+// A file's time of last change, in 100 ns units.
+ULONGLONG ChangedAt(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return 0;
+    return ((ULONGLONG)data.ftLastWriteTime.dwHighDateTime << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
+void SetChangedAt(const std::string& path, ULONGLONG at)
+{
+    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                           0, NULL);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+    FILETIME ft = { (DWORD)at, (DWORD)(at >> 32) };
+    EXPECT_TRUE(SetFileTime(h, NULL, NULL, &ft));
+    CloseHandle(h);
+}
+
+// Two moments far apart: 2001 and 2011.
+const ULONGLONG kBackupTime = 126000000000000000ull;
+const ULONGLONG kTextureTime = 129400000000000000ull;
 
 // FS98 installed, its backup folder established and filled with originals,
 // its texture folder holding converted files.
@@ -36,6 +93,16 @@ protected:
                                 GetModuleHandleA(NULL), NULL);
     }
     void TearDown() override { DestroyWindow(owner); }
+
+    // An empty texture folder and backup folder again, for the next case.
+    void Afresh()
+    {
+        RemoveTree(textures);
+        MakeDir(textures);
+        backups.clear();
+        if (!backup.empty())
+            MakeDir(backup);
+    }
 
     void Converted(const std::vector<std::string>& names)
     {
@@ -82,16 +149,50 @@ TEST_F(Restore, TwiceIsOnce)
     }
 }
 
-// The temporary copy of a restore that was cut short is still in the
-// texture folder: it is replaced, every texture comes back, and none is left.
-TEST_F(Restore, LeftoverTemporaryFileIsReplaced)
+// Whatever stands at the restore's working name (left by a restore cut
+// short, or put there by someone else) neither blocks a restore nor is
+// changed by it, and the restore leaves nothing of its own behind.
+TEST_F(Restore, WorkingNameTakenIsLeftAlone)
 {
-    Converted({ "CITY.R8", "URBAN.R8" });
-    ASSERT_TRUE(WriteFileBytes(textures + "\\Stedlite.tmp", std::string(1000, 'x')));
-    ExpectRestore(ed, "Restore Flicker files", "Restore operation completed.", MB_ICONINFORMATION);
-    for (const auto& b : backups)
-        ExpectRestored(b.first);
-    EXPECT_FALSE(FileExists(textures + "\\Stedlite.tmp"));
+    std::string elsewhere = tmp / "Elsewhere";
+    MakeDir(elsewhere);
+    ASSERT_TRUE(WriteFileBytes(elsewhere + "\\KEEP.R8", "kept elsewhere"));
+    struct Planted { const char* what; std::function<void(const std::string&)> plant; };
+    const Planted planted[] = {
+        { "a file", [](const std::string& at) { WriteFileBytes(at, std::string(1000, 'x')); } },
+        { "a read-only file",
+          [](const std::string& at) {
+              WriteFileBytes(at, "read-only");
+              SetFileAttributesA(at.c_str(), FILE_ATTRIBUTE_READONLY);
+          } },
+        { "a folder",
+          [](const std::string& at) {
+              MakeDir(at);
+              WriteFileBytes(at + "\\copy.tmp", "inside");
+          } },
+        { "a link to a folder", [&](const std::string& at) { EXPECT_TRUE(MakeLink(at, elsewhere)); } },
+    };
+    for (const Planted& p : planted) {
+        SCOPED_TRACE(p.what);
+        Afresh();
+        Converted({ "CITY.R8", "URBAN.R8" });
+        std::string at = textures + "\\Stedlite.tmp";
+        p.plant(at);
+        std::map<std::string, std::string> before = Tree(textures);
+        DWORD attrs = GetFileAttributesA(at.c_str());
+        ExpectRestore(ed, "Restore Flicker files", "Restore operation completed.", MB_ICONINFORMATION);
+        for (const auto& b : backups)
+            ExpectRestored(b.first);
+        // Nothing else changed or added in the texture folder.
+        std::map<std::string, std::string> after = Tree(textures);
+        for (const auto& b : backups) {
+            before[b.first] = after[b.first];
+        }
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(GetFileAttributesA(at.c_str()), attrs);
+        EXPECT_EQ(Tree(elsewhere), (std::map<std::string, std::string>{ { "KEEP.R8", "kept elsewhere" } }));
+        SetFileAttributesA(at.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
 }
 
 // A read-only backup gives a read-only texture, as an overwriting copy would.
@@ -199,6 +300,179 @@ TEST_F(Restore, StoredFolderTooLongToSearch)
                   "ERROR : The backup folder could not be searched, so no texture was restored.",
                   MB_ICONERROR);
     }
+}
+
+// What stands at a texture's name decides: only a file a run may have
+// written (its converted backup, or a start of that a run cut short) is
+// replaced; any other is somebody's only copy and stays as it is.
+TEST_F(Restore, OnlyWhatARunWroteIsReplaced)
+{
+    const std::string original = MakeTexture(65536, 70);
+    const std::string converted = Remapped(original);
+    const std::string longer = original + "tail of a longer texture";
+    std::string addOn = MakeTexture(65536, 71);
+    struct Case {
+        const char* what;
+        std::string backup;
+        bool present;
+        std::string texture;
+        bool replaced;  // else untouched
+        bool reported;  // said to be changed, and counted
+    };
+    const Case cases[] = {
+        { "missing", original, false, "", true, false },
+        { "the backup itself", original, true, original, false, false },
+        { "its converted form", original, true, converted, true, false },
+        { "a start of its converted form", original, true, converted.substr(0, 40000), true, false },
+        { "an empty file", original, true, "", true, false },
+        { "another file (an add-on)", original, true, addOn, false, true },
+        { "a short file that is no start of it", original, true, addOn.substr(0, 100), false, true },
+        { "a start of the backup itself", original, true, original.substr(0, 1000), false, true },
+        { "its converted form and more", original, true, converted + "x", false, true },
+        { "a long backup's converted first block", longer, true, Remapped(longer), true, false },
+        { "a long backup itself", longer, true, longer, false, false },
+        { "a long backup with another end", longer, true, original + "tail of another texture!", false, true },
+        { "a short backup itself", original.substr(0, 500), true, original.substr(0, 500), false, false },
+        { "a short backup's remapped form", original.substr(0, 500), true,
+          Remapped(original.substr(0, 500)), false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Afresh();
+        // One texture converted as usual beside the one of the case.
+        Converted({ "URBAN.R8" });
+        backups["CITY.R8"] = c.backup;
+        std::string kept = backup + "\\CITY.R8";
+        std::string at = textures + "\\CITY.R8";
+        ASSERT_TRUE(WriteFileBytes(kept, c.backup));
+        SetChangedAt(kept, kBackupTime);
+        ASSERT_TRUE(SetFileAttributesA(kept.c_str(), FILE_ATTRIBUTE_READONLY));
+        if (c.present) {
+            ASSERT_TRUE(WriteFileBytes(at, c.texture));
+            SetChangedAt(at, kTextureTime);
+        }
+        BoxCatcher catcher;
+        RestoreFlicker(ed, owner);
+        if (c.reported)
+            ExpectBoxes(catcher.boxes,
+                        { { "Restore Flicker files",
+                            "ERROR : The file CITY.R8 was changed after it was converted, so it was not restored.",
+                            MB_ICONERROR, NULL },
+                          { "Restore Flicker files",
+                            "Restore operation completed, but 1 of 2 files could not be copied back.",
+                            MB_ICONWARNING, NULL } },
+                        owner);
+        else
+            ExpectBoxes(catcher.boxes,
+                        { { "Restore Flicker files", "Restore operation completed.", MB_ICONINFORMATION, NULL } },
+                        owner);
+        ExpectRestored("URBAN.R8");
+        std::string now;
+        ASSERT_TRUE(ReadFileBytes(at, &now));
+        DWORD attrs = GetFileAttributesA(at.c_str());
+        if (c.replaced) {
+            EXPECT_EQ(now, c.backup);
+            EXPECT_EQ(ChangedAt(at), kBackupTime);
+            EXPECT_NE(attrs & FILE_ATTRIBUTE_READONLY, 0u);
+        } else {
+            EXPECT_EQ(now, c.texture);
+            EXPECT_EQ(ChangedAt(at), kTextureTime);
+            EXPECT_EQ(attrs & FILE_ATTRIBUTE_READONLY, 0u);
+        }
+        // The backup is never changed, and the restore leaves nothing behind.
+        std::string still;
+        EXPECT_TRUE(ReadFileBytes(kept, &still) && still == c.backup);
+        EXPECT_EQ(ChangedAt(kept), kBackupTime);
+        EXPECT_EQ(ListFiles(textures), (std::vector<std::string>{ "CITY.R8", "URBAN.R8" }));
+        EXPECT_EQ(Tree(textures).count("Stedlite.tmp\\"), 0u);
+        SetFileAttributesA(kept.c_str(), FILE_ATTRIBUTE_NORMAL);
+        SetFileAttributesA(at.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+// The simulator installed again elsewhere while the stored backup folder
+// still names the old install's: the new install's own textures are kept,
+// each one named, and only a texture it lacks is copied in.
+TEST_F(Restore, AnotherInstallKeepsItsOwnTextures)
+{
+    Converted({ "CITY.R8", "URBAN.R8", "BURB.R8", "HIRISE.R8" });
+    std::string second = tmp / "FS98 again";
+    std::string secondTextures = second + "\\Texture";
+    MakeDir(second);
+    MakeDir(secondTextures);
+    std::map<std::string, std::string> own;
+    for (const char* n : { "BURB.R8", "CITY.R8", "URBAN.R8" }) {
+        own[n] = MakeTexture(65536, 90 + (unsigned)own.size());
+        ASSERT_TRUE(WriteFileBytes(secondTextures + "\\" + n, own[n]));
+    }
+    CopyText(ed->installFolder, sizeof ed->installFolder, second.c_str());
+    BoxCatcher catcher;
+    RestoreFlicker(ed, owner);
+    // In the order the backup folder lists them.
+    std::vector<CaughtBox> want;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((backup + "\\*.r8").c_str(), &fd);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    do {
+        if (own.count(fd.cFileName))
+            want.push_back({ "Restore Flicker files",
+                             std::string("ERROR : The file ") + fd.cFileName +
+                                 " was changed after it was converted, so it was not restored.",
+                             MB_ICONERROR, NULL });
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    want.push_back({ "Restore Flicker files",
+                     "Restore operation completed, but 3 of 4 files could not be copied back.",
+                     MB_ICONWARNING, NULL });
+    ExpectBoxes(catcher.boxes, want, owner);
+    for (const auto& o : own) {
+        std::string now;
+        EXPECT_TRUE(ReadFileBytes(secondTextures + "\\" + o.first, &now) && now == o.second) << o.first;
+    }
+    std::string copied;
+    EXPECT_TRUE(ReadFileBytes(secondTextures + "\\HIRISE.R8", &copied) && copied == backups["HIRISE.R8"]);
+    // The first install is as the run left it.
+    for (const auto& b : backups) {
+        std::string now;
+        EXPECT_TRUE(ReadFileBytes(textures + "\\" + b.first, &now) && now == Remapped(b.second));
+    }
+}
+
+// Names that carry path parts (a Linux disk can hold them, and Wine lists
+// them as they are) are refused by name; nothing outside is written.
+TEST_F(Restore, NamesWithPathPartsAreRefused)
+{
+    Converted({ "CITY.R8" });
+    std::string planted = tmp / "planted.r8";
+    ASSERT_TRUE(WriteFileBytes(planted, MakeTexture(65536, 80)));
+    const char* const names[] = { "..\\..\\VICTIM.R8", "C:VICTIM.R8" };
+    for (const char* n : names) {
+        std::string cmd = "/bin/cp \"" + UnixPath(planted) + "\" \"" + UnixPath(backup) + "/" + n + "\"";
+        size_t before = Tree(backup).size();
+        ASSERT_TRUE(RunUnix(cmd, [&] { return Tree(backup).size() > before; })) << cmd;
+    }
+    BoxCatcher catcher;
+    RestoreFlicker(ed, owner);
+    std::vector<CaughtBox> want;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((backup + "\\*.r8").c_str(), &fd);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    do {
+        if (std::string(fd.cFileName) != "CITY.R8")
+            want.push_back({ "Restore Flicker files",
+                             std::string("ERROR : The file ") + fd.cFileName + " could not be opened.",
+                             MB_ICONERROR, NULL });
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    ASSERT_EQ(want.size(), 2u) << "Wine lists the names as they are";
+    want.push_back({ "Restore Flicker files",
+                     "Restore operation completed, but 2 of 3 files could not be copied back.",
+                     MB_ICONWARNING, NULL });
+    ExpectBoxes(catcher.boxes, want, owner);
+    ExpectRestored("CITY.R8");
+    EXPECT_FALSE(FileExists(tmp / "VICTIM.R8"));
+    EXPECT_EQ(ListFiles(textures), std::vector<std::string>{ "CITY.R8" });
+    EXPECT_EQ(ListFiles(tmp.path()), std::vector<std::string>{ "PLANTED.R8" });
 }
 
 }  // namespace
