@@ -283,7 +283,7 @@ double OursConvert(const Install& in, int count)
     SendMessageA(g_list, WM_SETREDRAW, TRUE, 0);
     g_boxAt = 0;
     double t0 = Now();
-    RunConversion(ed, g_host);
+    ConvertListed(ed, g_host);
     // Until the final box appears: the box itself waits for the user.
     if (g_boxCaption != "Task Completed" || g_boxText != "Night light flicker removed.")
         Fail("run ended with", g_boxCaption + ": " + g_boxText);

@@ -37,6 +37,19 @@ bool ListTextures(HWND dlg, const Edition* ed)
     return true;
 }
 
+// The entry quoted at its full length in the report, when it fits the
+// report's field.
+void ReportLongEntry(HWND dlg, HWND list, int index)
+{
+    char name[REPORT_CAP];
+    name[0] = '\0';
+    LRESULT len = SendMessageA(list, LB_GETTEXTLEN, index, 0);
+    if (len >= 0 && len < (LRESULT)sizeof name &&
+        SendMessageA(list, LB_GETTEXT, index, (LPARAM)name) != len)
+        name[0] = '\0';
+    ReportLongName(dlg, name);
+}
+
 // Adds the picked names, upper-cased, to the conversion list of the dialog
 // that owns this one. A name too long for the 32-byte name field is reported
 // and left out, never cut, since a cut name would convert some other file.
@@ -59,7 +72,7 @@ void AddPicked(HWND dlg)
         if (len < 0)
             continue;
         if (len >= NAME_CAP) {
-            ReportLongName(dlg, list, i);
+            ReportLongEntry(dlg, list, i);
             continue;
         }
         char name[NAME_CAP];

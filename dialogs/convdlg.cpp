@@ -2,6 +2,8 @@
 // adding and removing names, and the run itself.
 #include <windows.h>
 
+#include <stdlib.h>
+
 #include "../textures/editions.h"
 #include "../textures/instance.h"
 #include "../resources/resource.h"
@@ -38,6 +40,61 @@ void RemoveSelected(HWND list)
     InvalidateRect(list, NULL, TRUE);
 }
 
+// The wait cursor while the run works (set again after an entry that may
+// have shown a box, which shows its own), the tick after the first entry.
+void ShowRunning(HWND dlg, int entry, bool converted)
+{
+    if (entry < 0 || !converted)
+        SetCursor(LoadCursorA(NULL, IDC_WAIT));
+    if (entry == 0) {
+        HWND tick = GetDlgItem(dlg, IDC_TICK);
+        if (tick != NULL)
+            ShowWindow(tick, SW_SHOW);
+    }
+}
+
+}  // namespace
+
+void ConvertListed(Edition* ed, HWND dlg)
+{
+    HWND list = GetDlgItem(dlg, IDC_CONVERT_LIST);
+    int count = list != NULL ? (int)SendMessageA(list, LB_GETCOUNT, 0, 0) : 0;
+    if (count < 0)
+        count = 0;
+    // The names taken once, at their full length, into one block: a pointer
+    // for each, then their texts. A name that cannot be read is passed on as
+    // none, and the run passes over it.
+    size_t bytes = (size_t)count * sizeof(char*);
+    for (int i = 0; i < count; ++i) {
+        LRESULT len = SendMessageA(list, LB_GETTEXTLEN, i, 0);
+        bytes += len > 0 ? (size_t)len + 1 : 1;
+    }
+    char** names = count > 0 ? (char**)malloc(bytes) : NULL;
+    if (count > 0 && names == NULL) {
+        MessageBoxA(dlg, "ERROR : There is not enough memory to convert the list.", "Error",
+                    MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    char* text = (char*)(names + count);
+    char* end = (char*)names + bytes;
+    for (int i = 0; i < count; ++i) {
+        LRESULT len = SendMessageA(list, LB_GETTEXTLEN, i, 0);
+        names[i] = NULL;
+        // Measured again: the text must fit what was set aside for it.
+        if (len < 0 || text + len + 1 > end)
+            continue;
+        if (SendMessageA(list, LB_GETTEXT, i, (LPARAM)text) == len) {
+            names[i] = text;
+            text += len + 1;
+        }
+    }
+    RunConversion(ed, dlg, names, count, ShowRunning);
+    SetCursor(LoadCursorA(NULL, IDC_ARROW));
+    free(names);
+}
+
+namespace {
+
 void OnCommand(HWND dlg, WPARAM wParam, LPARAM lParam)
 {
     Edition* ed = g_convEdition;
@@ -49,7 +106,7 @@ void OnCommand(HWND dlg, WPARAM wParam, LPARAM lParam)
         break;
     case IDC_CONVERT_RUN:
         g_running = true;
-        RunConversion(ed, dlg);
+        ConvertListed(ed, dlg);
         g_running = false;
         break;
     case IDC_CONVERT_LIST:

@@ -10,6 +10,10 @@ struct Edition;
 // Conversion dialog "FS98DIALOG1" for one edition (the same template serves both).
 bool OpenConversionDialog(Edition* ed, HWND owner);
 
+// A conversion run of `ed` over the conversion list of `dlg` (the
+// conversion dialog, or a window holding the same list and tick).
+void ConvertListed(Edition* ed, HWND dlg);
+
 // Add-textures dialog "ADDTEXTURE": adds the picked names to the conversion
 // list of convDlg.
 bool OpenAddTexturesDialog(Edition* ed, HWND convDlg);

@@ -5,9 +5,9 @@
 
 #include "convert.h"
 
-#include "../resources/resource.h"
 #include "editions.h"
 #include "files.h"
+#include "hold.h"
 #include "pump.h"
 #include "remap.h"
 #include "report.h"
@@ -21,6 +21,8 @@ struct RunFolders {
     // The backup folder exists and is not the texture folder: only then can
     // a move into it back anything up.
     bool backupUsable;
+    // Both folders and every folder above them, for the whole run.
+    HeldFolders held;
 };
 
 // Every box of the run is an information box owned by the dialog.
@@ -53,6 +55,13 @@ void ReportLinkedFile(HWND dialog, const char* name)
 {
     ReportFile(dialog, "Link Error", name, " is a link to another place, so it was not converted.",
                "ERROR : A file is a link to another place, so it was not converted.");
+}
+
+// The name is glued to the rest of the text, as users have always seen it.
+void ReportNotOpened(HWND dialog, const char* name)
+{
+    ReportFile(dialog, "File not found Error", name, "could not be opened.",
+               "ERROR : A file could not be opened.");
 }
 
 void ReportLongPath(HWND dialog, const char* name)
@@ -131,52 +140,94 @@ KeptBackup CompareKeptBackup(const char* path, const uint8_t* block)
     return at == TEXTURE_SIZE && (same || converted) ? KEPT_THIS : KEPT_OTHER;
 }
 
-// The texture folder and the backup folder, checked once for the whole run.
-// A folder that is a link would carry the run's moves and writes out of the
-// simulator: it is reported and nothing is done.
-bool PrepareRun(const Edition* ed, HWND dialog, RunFolders* run)
+// The texture folder's way held; a link on it, or a folder that cannot be
+// held, is reported and nothing is done.
+bool HoldTextureWay(HWND dialog, RunFolders* run, size_t linkable)
 {
-    run->backupUsable = false;
-    if (!JoinText(run->texture, sizeof run->texture, ed->installFolder, "\\Texture", NULL))
-        run->texture[0] = '\0';  // each name's path is then refused as too long
-    if (run->texture[0] != '\0' && IsLink(run->texture)) {
+    switch (HoldFolderWay(&run->held, run->texture, linkable)) {
+    case HOLD_DONE:
+        return true;
+    case HOLD_LINK:
         ReportNamed(dialog, "Link Error", "ERROR : The texture folder ", run->texture,
                     " is a link to another place, so nothing was converted.",
                     "ERROR : The texture folder is a link to another place, so nothing was converted.");
         return false;
+    case HOLD_BUSY:
+        ReportNamed(dialog, "Folder Error", "ERROR : The texture folder ", run->texture,
+                    " is in use and could not be held, so nothing was converted.",
+                    "ERROR : The texture folder is in use and could not be held, so nothing was converted.");
+        return false;
     }
-    if (ed->backupFolder[0] != '\0' && IsLink(ed->backupFolder)) {
-        ReportNamed(dialog, "Link Error", "ERROR : The backup folder ", ed->backupFolder,
+    return false;
+}
+
+// The same for the backup folder's way.
+bool HoldBackupWay(HWND dialog, RunFolders* run, const char* folder, size_t linkable)
+{
+    switch (HoldFolderWay(&run->held, folder, linkable)) {
+    case HOLD_DONE:
+        return true;
+    case HOLD_LINK:
+        ReportNamed(dialog, "Link Error", "ERROR : The backup folder ", folder,
                     " is a link to another place, so nothing was converted.",
                     "ERROR : The backup folder is a link to another place, so nothing was converted.");
         return false;
+    case HOLD_BUSY:
+        ReportNamed(dialog, "Folder Error", "ERROR : The backup folder ", folder,
+                    " is in use and could not be held, so nothing was converted.",
+                    "ERROR : The backup folder is in use and could not be held, so nothing was converted.");
+        return false;
     }
+    return false;
+}
+
+// The texture folder and the backup folder, checked once and held still for
+// the whole run, so that every path built below names the folder checked. A
+// folder that is a link would carry the run's moves and writes out of the
+// simulator: it is reported and nothing is done. The install folder may be
+// reached through a link, which is then held itself.
+bool PrepareRun(const Edition* ed, HWND dialog, RunFolders* run)
+{
+    run->backupUsable = false;
+    InitHeld(&run->held);
+    if (!TextureFolder(ed, run->texture))
+        run->texture[0] = '\0';  // each name's path is then refused as too long
+    if (run->texture[0] != '\0' && !HoldTextureWay(dialog, run, strlen(ed->installFolder)))
+        return false;
+    if (ed->backupFolder[0] != '\0' &&
+        !HoldBackupWay(dialog, run, ed->backupFolder,
+                       LinkableLength(ed->backupFolder, ed->installFolder)))
+        return false;
     run->backupUsable = ed->backupFolder[0] != '\0' && IsPlainFolder(ed->backupFolder) &&
                         !(run->texture[0] != '\0' && SameFile(run->texture, ed->backupFolder));
     return true;
 }
 
-// The entry's text into name. A name longer than the name field is reported
-// and refused, never cut: a cut name would convert some other file.
-bool ReadListedName(HWND dialog, HWND list, int index, char (&name)[NAME_CAP])
+// A listed name into the name field. A name longer than the field is
+// reported and refused, never cut: a cut name would convert some other
+// file. A name that is more than a name (a folder, a drive) would reach
+// outside the texture folder: it is refused like a file not found.
+bool TakeListedName(HWND dialog, const char* listed, char (&name)[NAME_CAP])
 {
-    int len = (int)SendMessageA(list, LB_GETTEXTLEN, index, 0);
-    if (len == LB_ERR)
+    if (listed == NULL)
         return false;
-    // Measured before reading, so that the name field is never overrun.
-    if (len > NAME_CAP - 1) {
-        ReportLongName(dialog, list, index);
+    if (!CopyText(name, sizeof name, listed)) {
+        ReportLongName(dialog, listed);
         return false;
     }
-    return SendMessageA(list, LB_GETTEXT, index, (LPARAM)name) == len;
+    if (!IsPlainName(name)) {
+        ReportNotOpened(dialog, name);
+        return false;
+    }
+    return true;
 }
 
 // The texture's path and its backup's path. Nothing is touched without a
 // backup folder, since no backup could be made.
-bool BuildPaths(const Edition* ed, HWND dialog, const char* name, char (&texturePath)[FOLDER_CAP],
-                char (&backupPath)[FOLDER_CAP])
+bool BuildPaths(const Edition* ed, const RunFolders& run, HWND dialog, const char* name,
+                char (&texturePath)[FOLDER_CAP], char (&backupPath)[FOLDER_CAP])
 {
-    if (!JoinText(texturePath, sizeof texturePath, ed->installFolder, "\\Texture\\", name)) {
+    if (run.texture[0] == '\0' || !JoinText(texturePath, sizeof texturePath, run.texture, "\\", name)) {
         ReportLongPath(dialog, name);
         return false;
     }
@@ -202,9 +253,7 @@ bool ReadTexture(Edition* ed, HWND dialog, const char* path, const char* name)
         return false;
     }
     if (file == INVALID_HANDLE_VALUE) {
-        // The name is glued to the rest of the text, as users have always seen it.
-        ReportFile(dialog, "File not found Error", name, "could not be opened.",
-                   "ERROR : A file could not be opened.");
+        ReportNotOpened(dialog, name);
         return false;
     }
     DWORD got = 0;
@@ -298,13 +347,13 @@ bool RewriteInPlace(Edition* ed, HWND dialog, const char* texturePath, const cha
 // Converts entry `index` of the list. True only when its converted block was
 // written in full. The original is never written over before a backup of that
 // name exists, so a kill at any moment leaves it in one folder or the other.
-bool ConvertEntry(Edition* ed, HWND dialog, const RunFolders& run, HWND list, int index)
+bool ConvertEntry(Edition* ed, HWND dialog, const RunFolders& run, const char* listed)
 {
     char name[NAME_CAP];
     char texturePath[FOLDER_CAP];
     char backupPath[FOLDER_CAP];
-    if (!ReadListedName(dialog, list, index, name) ||
-        !BuildPaths(ed, dialog, name, texturePath, backupPath) ||
+    if (!TakeListedName(dialog, listed, name) ||
+        !BuildPaths(ed, run, dialog, name, texturePath, backupPath) ||
         !ReadTexture(ed, dialog, texturePath, name))
         return false;
     if (!run.backupUsable) {
@@ -326,14 +375,19 @@ bool ConvertEntry(Edition* ed, HWND dialog, const RunFolders& run, HWND list, in
 // changed, and names without a backup are not looked at.
 enum Recovery { RECOVERY_NONE, RECOVERY_DONE, RECOVERY_FAILED };
 
-Recovery RecoverTexture(Edition* ed, HWND dialog, const char* name)
+Recovery RecoverTexture(Edition* ed, HWND dialog, const RunFolders& run, const char* name)
 {
     // Longer names are never moved by a run.
     if (strlen(name) >= NAME_CAP)
         return RECOVERY_NONE;
+    // A name that is more than a name would reach outside both folders.
+    if (!IsPlainName(name)) {
+        ReportNotOpened(dialog, name);
+        return RECOVERY_FAILED;
+    }
     char texturePath[FOLDER_CAP];
     char backupPath[FOLDER_CAP];
-    if (!JoinText(texturePath, sizeof texturePath, ed->installFolder, "\\Texture\\", name) ||
+    if (run.texture[0] == '\0' || !JoinText(texturePath, sizeof texturePath, run.texture, "\\", name) ||
         !JoinText(backupPath, sizeof backupPath, ed->backupFolder, "\\", name))
         return RECOVERY_NONE;
     WIN32_FILE_ATTRIBUTE_DATA texture;
@@ -389,7 +443,7 @@ void RecoverInterrupted(Edition* ed, HWND dialog, const RunFolders& run, int* re
         if ((fd.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
             (fd.nFileSizeHigh == 0 && fd.nFileSizeLow < TEXTURE_SIZE))
             continue;
-        switch (RecoverTexture(ed, dialog, fd.cFileName)) {
+        switch (RecoverTexture(ed, dialog, run, fd.cFileName)) {
         case RECOVERY_DONE: ++*recovered; break;
         case RECOVERY_FAILED: ++*failed; break;
         case RECOVERY_NONE: break;
@@ -424,41 +478,33 @@ void ReportRunEnd(HWND dialog, int done, int total, int recovered)
 
 }  // namespace
 
-void RunConversion(Edition* ed, HWND dialog)
+void RunConversion(Edition* ed, HWND dialog, const char* const* names, int count, RunShow show)
 {
     if (ed == NULL)
         return;
     RunFolders run;
-    if (!PrepareRun(ed, dialog, &run))
-        return;
-    SetCursor(LoadCursorA(NULL, IDC_WAIT));
-    int recovered = 0;
-    int unrecovered = 0;
-    RecoverInterrupted(ed, dialog, run, &recovered, &unrecovered);
-
-    HWND list = GetDlgItem(dialog, IDC_CONVERT_LIST);
-    int count = list ? (int)SendMessageA(list, LB_GETCOUNT, 0, 0) : 0;
-    if (count < 0)
-        count = 0;
-    int converted = 0;
-    // Each of these costs server round trips: the wait cursor is set again
-    // only after an entry that may have shown a box (boxes show their own
-    // cursor), the tick is shown once, after the first entry.
-    HCURSOR wait = LoadCursorA(NULL, IDC_WAIT);
-    SetCursor(wait);
-    for (int i = 0; i < count; ++i) {
-        if (ConvertEntry(ed, dialog, run, list, i))
-            ++converted;
-        else
-            SetCursor(wait);
-        if (i == 0) {
-            HWND tick = GetDlgItem(dialog, IDC_TICK);
-            if (tick)
-                ShowWindow(tick, SW_SHOW);
+    bool ready = PrepareRun(ed, dialog, &run);
+    if (ready) {
+        if (show != NULL)
+            show(dialog, -1, true);
+        int recovered = 0;
+        int unrecovered = 0;
+        RecoverInterrupted(ed, dialog, run, &recovered, &unrecovered);
+        if (show != NULL)
+            show(dialog, -1, true);
+        if (count < 0 || names == NULL)
+            count = 0;
+        int converted = 0;
+        for (int i = 0; i < count; ++i) {
+            bool ok = ConvertEntry(ed, dialog, run, names[i]);
+            if (ok)
+                ++converted;
+            if (show != NULL)
+                show(dialog, i, ok);
+            KeepPainting(dialog, i == 0);
         }
-        KeepPainting(dialog, i == 0);
+        // A name that could not be recovered counts as one more that failed.
+        ReportRunEnd(dialog, converted, count + unrecovered, recovered);
     }
-    SetCursor(LoadCursorA(NULL, IDC_ARROW));
-    // A name that could not be recovered counts as one more that failed.
-    ReportRunEnd(dialog, converted, count + unrecovered, recovered);
+    ReleaseHeld(&run.held);
 }

@@ -6,9 +6,13 @@
 
 struct Edition;
 
-// Converts every name of list IDC_CONVERT_LIST in `dialog`, in list order.
-// Message boxes are owned by `dialog`; control IDC_TICK, if the dialog has
-// one, is shown after the first name processed.
-void RunConversion(Edition* ed, HWND dialog);
+// What the dialog shows while a run works (the wait cursor, the tick): told
+// with entry -1 once the folders are checked and again after any recovery,
+// then after each entry, with whether it was converted.
+typedef void (*RunShow)(HWND dialog, int entry, bool converted);
+
+// Converts each of the `count` names, in their order. Message boxes are
+// owned by `dialog`; `show` may be NULL.
+void RunConversion(Edition* ed, HWND dialog, const char* const* names, int count, RunShow show);
 
 #endif

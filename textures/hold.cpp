@@ -6,6 +6,16 @@
 
 namespace {
 
+// The first backslash at or after `from`, or NULL.
+const char* NextSeparator(const char* from)
+{
+    for (; *from != '\0'; ++from) {
+        if (*from == '\\')
+            return from;
+    }
+    return NULL;
+}
+
 // Where the folders of a path begin: after "X:\", after "\\server\share\",
 // after a leading "\", or at the start of a relative path.
 size_t RootLength(const char* path)
@@ -13,10 +23,10 @@ size_t RootLength(const char* path)
     if (path[0] != '\0' && path[1] == ':')
         return path[2] == '\\' ? 3 : 2;
     if (path[0] == '\\' && path[1] == '\\') {
-        const char* server = strchr(path + 2, '\\');
+        const char* server = NextSeparator(path + 2);
         if (server == NULL)
             return strlen(path);
-        const char* share = strchr(server + 1, '\\');
+        const char* share = NextSeparator(server + 1);
         return share == NULL ? strlen(path) : (size_t)(share - path) + 1;
     }
     return path[0] == '\\' ? 1 : 0;
@@ -84,7 +94,7 @@ HoldResult HoldFolderWay(HeldFolders* held, const char* folder, size_t linkable)
     size_t at = RootLength(path);
     // Each folder from the top down: a rename higher up would move all below.
     while (at < len) {
-        const char* next = strchr(path + at, '\\');
+        const char* next = NextSeparator(path + at);
         size_t end = next == NULL ? len : (size_t)(next - path);
         if (end > at) {
             char saved = path[end];

@@ -2,13 +2,6 @@
 
 #include "text.h"
 
-namespace {
-
-// Room for a message that quotes a name longer than any name field.
-enum { REPORT_CAP = 600 };
-
-}  // namespace
-
 void ReportNamed(HWND owner, const char* caption, const char* head, const char* name,
                  const char* tail, const char* unnamed, UINT icon)
 {
@@ -18,16 +11,8 @@ void ReportNamed(HWND owner, const char* caption, const char* head, const char* 
     MessageBoxA(owner, text, caption, MB_OK | icon);
 }
 
-void ReportLongName(HWND owner, HWND list, int index)
+void ReportLongName(HWND owner, const char* name)
 {
-    char name[REPORT_CAP];
-    name[0] = '\0';
-    LRESULT len = SendMessageA(list, LB_GETTEXTLEN, index, 0);
-    // Measured first, so that the read cannot overrun the field; a name that
-    // does not fit, or changed in between, is not quoted.
-    if (len >= 0 && len < (LRESULT)sizeof name &&
-        SendMessageA(list, LB_GETTEXT, index, (LPARAM)name) != len)
-        name[0] = '\0';
     ReportNamed(owner, "Name Error", "ERROR : The file name ", name, " is too long.",
                 "ERROR : A file name is too long.");
 }

@@ -11,8 +11,13 @@
 void ReportNamed(HWND owner, const char* caption, const char* head, const char* name,
                  const char* tail, const char* unnamed, UINT icon = MB_ICONINFORMATION);
 
-// "ERROR : The file name <name> is too long." for entry `index` of a list
-// box, the name read at its full length.
-void ReportLongName(HWND owner, HWND list, int index);
+// Room for a message that quotes a name, and so for a name read to be
+// quoted: longer than any name or path field, so that a name refused for
+// its length can still be shown.
+enum { REPORT_CAP = 600 };
+
+// "ERROR : The file name <name> is too long.", the name given at its full
+// length (one that makes the message longer than REPORT_CAP is not quoted).
+void ReportLongName(HWND owner, const char* name);
 
 #endif

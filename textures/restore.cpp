@@ -13,8 +13,6 @@
 
 namespace {
 
-const char kCaption[] = "Restore Flicker files";
-
 // The backup's first block and the texture's start, compared before anything
 // is written. The texture's block has one byte more, to tell a texture longer
 // than the backup's first block.
@@ -235,7 +233,7 @@ bool CopyInto(Restoring* r, HANDLE from, DWORD got, DWORD attrs, const FILETIME&
 
 void ReportChanged(HWND owner, const char* name)
 {
-    ReportNamed(owner, kCaption, "ERROR : The file ", name,
+    ReportNamed(owner, "Restore Flicker files", "ERROR : The file ", name,
                 " was changed after it was converted, so it was not restored.",
                 "ERROR : A file was changed after it was converted, so it was not restored.",
                 MB_ICONERROR);
@@ -246,7 +244,7 @@ bool RestoreOne(Restoring* r, const char* name)
 {
     // A name is a name: one that carries path parts would reach outside.
     if (!IsPlainName(name)) {
-        ReportNamed(r->owner, kCaption, "ERROR : The file ", name, " could not be opened.",
+        ReportNamed(r->owner, "Restore Flicker files", "ERROR : The file ", name, " could not be opened.",
                     "ERROR : A file could not be opened.", MB_ICONERROR);
         return false;
     }
@@ -297,24 +295,43 @@ bool RestoreOne(Restoring* r, const char* name)
 // A folder on the way that is a link would carry the restore's writes out
 // of the simulator, or take its backups from elsewhere; one that cannot be
 // held could be swapped meanwhile. Either way nothing is restored.
-bool HoldForRestore(HWND owner, HeldFolders* held, const char* what, const char* folder,
-                    size_t linkable)
+bool HoldBackupWay(HWND owner, HeldFolders* held, const char* folder, size_t linkable)
 {
-    char head[64];
-    JoinText(head, sizeof head, "ERROR : The ", what, " folder ");
     switch (HoldFolderWay(held, folder, linkable)) {
     case HOLD_DONE:
         return true;
     case HOLD_LINK:
-        ReportNamed(owner, "Link Error", head, folder,
+        ReportNamed(owner, "Link Error", "ERROR : The backup folder ", folder,
                     " is a link to another place, so nothing was restored.",
-                    "ERROR : A folder is a link to another place, so nothing was restored.",
+                    "ERROR : The backup folder is a link to another place, so nothing was restored.",
                     MB_ICONERROR);
         return false;
     case HOLD_BUSY:
-        ReportNamed(owner, "Folder Error", head, folder,
+        ReportNamed(owner, "Folder Error", "ERROR : The backup folder ", folder,
                     " is in use and could not be held, so nothing was restored.",
-                    "ERROR : A folder is in use and could not be held, so nothing was restored.",
+                    "ERROR : The backup folder is in use and could not be held, so nothing was restored.",
+                    MB_ICONERROR);
+        return false;
+    }
+    return false;
+}
+
+// The same for the texture folder's way.
+bool HoldTextureWay(HWND owner, HeldFolders* held, const char* folder, size_t linkable)
+{
+    switch (HoldFolderWay(held, folder, linkable)) {
+    case HOLD_DONE:
+        return true;
+    case HOLD_LINK:
+        ReportNamed(owner, "Link Error", "ERROR : The texture folder ", folder,
+                    " is a link to another place, so nothing was restored.",
+                    "ERROR : The texture folder is a link to another place, so nothing was restored.",
+                    MB_ICONERROR);
+        return false;
+    case HOLD_BUSY:
+        ReportNamed(owner, "Folder Error", "ERROR : The texture folder ", folder,
+                    " is in use and could not be held, so nothing was restored.",
+                    "ERROR : The texture folder is in use and could not be held, so nothing was restored.",
                     MB_ICONERROR);
         return false;
     }
@@ -355,18 +372,19 @@ void RestoreAll(Restoring* r)
     RemoveTempFolder(r);
     if (!searched) {
         MessageBoxA(r->owner, "ERROR : The backup folder could not be searched, so no texture was restored.",
-                    kCaption, MB_OK | MB_ICONERROR);
+                    "Restore Flicker files", MB_OK | MB_ICONERROR);
         return;
     }
     if (failed == 0) {
-        MessageBoxA(r->owner, "Restore operation completed.", kCaption, MB_OK | MB_ICONINFORMATION);
+        MessageBoxA(r->owner, "Restore operation completed.", "Restore Flicker files",
+                    MB_OK | MB_ICONINFORMATION);
         return;
     }
     char text[128];
     StringCchPrintfA(text, ARRAYSIZE(text),
                      "Restore operation completed, but %d of %d files could not be copied back.",
                      failed, found);
-    MessageBoxA(r->owner, text, kCaption, MB_OK | MB_ICONWARNING);
+    MessageBoxA(r->owner, text, "Restore Flicker files", MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace
@@ -390,10 +408,9 @@ void RestoreFlicker(const Edition* ed, HWND owner)
     // restore, so that every path built below names the folder checked.
     HeldFolders held;
     InitHeld(&held);
-    if (HoldForRestore(owner, &held, "backup", folder, LinkableLength(folder, ed->installFolder)) &&
+    if (HoldBackupWay(owner, &held, folder, LinkableLength(folder, ed->installFolder)) &&
         (textureFolder[0] == '\0' ||
-         HoldForRestore(owner, &held, "texture", textureFolder,
-                        LinkableLength(textureFolder, ed->installFolder)))) {
+         HoldTextureWay(owner, &held, textureFolder, strlen(ed->installFolder)))) {
         Restoring r;
         r.owner = owner;
         r.backup = folder;

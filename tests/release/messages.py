@@ -3,8 +3,9 @@ the message section of README.TXT, both ways.
 
 From the sources (app/, dialogs/, textures/, comments left out) it takes the
 texts and captions of the calls that show a box or build a box's text:
-MessageBoxA, Report, ReportFile, ReportNamed, and the StringCch*A and
-JoinText calls that fill the buffers named text or head. From README.TXT's
+MessageBoxA, Report, ReportFile, ReportNamed (its icon given or not), and
+the StringCch*A and JoinText calls that fill the buffers named text or
+head. From README.TXT's
 section 9 it takes each "Caption:" and each "Message:" or "Or:" text, its
 wrapped lines joined; <name>, <folder>, <n> and <m> stand for what the
 program puts there.
@@ -190,7 +191,7 @@ def check(lines, src):
                 if name == "ReportFile" and len(args) == 5:
                     tail, unnamed = lits[3], lits[4]
                     head = None
-                elif name == "ReportNamed" and len(args) == 6:
+                elif name == "ReportNamed" and len(args) in (6, 7):
                     head, tail, unnamed = lits[2], lits[4], lits[5]
                 else:
                     continue

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "../../textures/backup.h"
-#include "../../textures/convert.h"
+#include "../../dialogs/dialogs.h"
 #include "../../textures/editions.h"
 #include "../../textures/restore.h"
 #include "program_support.h"
@@ -96,6 +96,11 @@ bool IsErrorCaption(const std::string& c)
                                                  "Backup Error", "Write Error", "Size Error",
                                                  "Name Error", "Path Error" };
     return known.count(c) != 0;
+}
+
+std::string ChangedText(const std::string& name)
+{
+    return "ERROR : The file " + name + " was changed after it was converted, so it was not restored.";
 }
 
 TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
@@ -186,7 +191,7 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
             }
         }
         boxes.Clear();
-        RunConversion(ed, host.wnd);
+        ConvertListed(ed, host.wnd);
         ASSERT_FALSE(boxes.boxes.empty());
         const CaughtBox last = boxes.boxes.back();
         int errors = 0;
@@ -288,8 +293,21 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
             DirExists(backup) ? ListFiles(backup) : std::vector<std::string>();
         boxes.Clear();
         RestoreFlicker(ed, host.wnd);
-        ASSERT_EQ(boxes.boxes.size(), 1u);
-        const CaughtBox& r = boxes.boxes[0];
+        ASSERT_FALSE(boxes.boxes.empty());
+        // Before the final box, only textures the run did not write are named:
+        // each left as it is.
+        int changed = 0;
+        for (size_t i = 0; i + 1 < boxes.boxes.size(); ++i) {
+            const CaughtBox& b = boxes.boxes[i];
+            EXPECT_EQ(b.caption, "Restore Flicker files");
+            EXPECT_EQ(b.icon, (UINT)MB_ICONERROR);
+            bool named = false;
+            for (const Entry& e : entries)
+                named = named || (e.hadBackup && b.text == ChangedText(e.name));
+            EXPECT_TRUE(named) << b.text;
+            ++changed;
+        }
+        const CaughtBox& r = boxes.boxes.back();
         EXPECT_EQ(r.caption, "Restore Flicker files");
         int differ = 0;
         for (const std::string& name : inBackup) {
@@ -312,21 +330,39 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
             EXPECT_EQ(n, (int)inBackup.size());
             EXPECT_GE(k, 1);
             EXPECT_GE(k, differ);
+            EXPECT_GE(k, changed);
             EXPECT_LE(k, n);
         }
 
-        // With every obstacle gone, a second restore brings back every
-        // original byte for byte.
         for (HANDLE h : held)
             CloseHandle(h);
         held.clear();
         SetFileAttributesA(textures.c_str(), FILE_ATTRIBUTE_NORMAL);
         for (const Entry& e : entries)
             SetFileAttributesA((textures + "\\" + e.name).c_str(), FILE_ATTRIBUTE_NORMAL);
+        // With every obstacle gone, a second restore brings back every
+        // original the run moved, and names each texture it never wrote (one
+        // whose name already had another file kept), which stays as it is.
+        inBackup = DirExists(backup) ? ListFiles(backup) : std::vector<std::string>();
+        std::vector<std::string> left;
+        for (const Entry& e : entries)
+            if (e.hadBackup)
+                left.push_back(ChangedText(e.name));
         boxes.Clear();
         RestoreFlicker(ed, host.wnd);
-        ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(boxes.boxes[0].text, "Restore operation completed.");
+        ASSERT_EQ(boxes.boxes.size(), left.size() + 1);
+        std::vector<std::string> named;
+        for (size_t i = 0; i + 1 < boxes.boxes.size(); ++i)
+            named.push_back(boxes.boxes[i].text);
+        std::sort(named.begin(), named.end());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(named, left);
+        if (left.empty())
+            EXPECT_EQ(boxes.boxes.back().text, "Restore operation completed.");
+        else
+            EXPECT_EQ(boxes.boxes.back().text,
+                      "Restore operation completed, but " + std::to_string(left.size()) + " of " +
+                          std::to_string(inBackup.size()) + " files could not be copied back.");
         for (const Entry& e : entries) {
             SCOPED_TRACE(e.name + " (" + kFaultNames[e.fault] + ")");
             std::string now;
@@ -336,7 +372,11 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
                 continue;
             }
             ASSERT_TRUE(hasNow);
-            EXPECT_TRUE(now == (e.hadBackup ? e.oldBackup : e.original));
+            EXPECT_TRUE(now == e.original);
+            if (e.hadBackup) {
+                std::string kept;
+                EXPECT_TRUE(ReadFileBytes(backup + "\\" + e.name, &kept) && kept == e.oldBackup);
+            }
         }
     }
 

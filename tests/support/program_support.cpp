@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../../resources/resource.h"
-#include "../../textures/convert.h"
+#include "../../dialogs/dialogs.h"
 #include "../../textures/text.h"
 #include "support.h"
 
@@ -33,7 +33,7 @@ void ListHost::Add(const std::string& name)
 std::vector<CaughtBox> ListHost::Convert(Edition* ed)
 {
     BoxCatcher catcher;
-    RunConversion(ed, wnd);
+    ConvertListed(ed, wnd);
     return catcher.boxes;
 }
 
