@@ -45,14 +45,11 @@ prepare)
       export WINEPREFIX="$dir/$v"
       make_prefix "$WINEPREFIX"
       if dpi=$(setting_dpi "$v"); then
-        for key in 'HKCU\Control Panel\Desktop' \
-                   'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
-          wine reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
-        done
+        set_prefix_dpi "$dpi"
       else
         winecfg /v "$v" >/dev/null 2>&1
+        wineserver -w
       fi
-      wineserver -w
     ) &
   done
   wait
