@@ -22,6 +22,7 @@ const int kWindowSize = 360;
 
 int g_screenWidth;    // primary screen, read once at start, for centring
 int g_screenHeight;
+int g_dpi = 96;       // the screen's pixels per logical inch, read with the screen size
 HWND g_editionButtons[4];  // 201 to 204, enabled and disabled by detection
 
 struct ButtonSpec { int id; const char* caption; int y; int width; int height; };
@@ -33,6 +34,14 @@ const ButtonSpec kButtons[] = {
     { IDC_RESTORE_FS95, "Restore FS95 Flicker", 190, 180, 30 },
     { IDC_EXIT,         "E&xit",                260, 90,  30 },
 };
+
+// A length of the 96-DPI layout at the screen's DPI, rounded to the nearest
+// pixel; at 96 DPI it is the length itself. The program is DPI-aware (its
+// manifest says so), so the system reports the real DPI and stretches nothing.
+int Scaled(int length)
+{
+    return MulDiv(length, g_dpi, 96);
+}
 
 // Index of an edition button (201 to 204) in g_editionButtons, or -1.
 int EditionButtonSlot(int id)
@@ -92,8 +101,9 @@ void OnCreate(HWND wnd)
     GetClientRect(wnd, &client);
     int width = client.right - client.left;
     for (const ButtonSpec& b : kButtons) {
+        int bw = Scaled(b.width);
         HWND button = CreateWindowExA(0, "BUTTON", b.caption, WS_CHILD | WS_VISIBLE,
-                                      (width - b.width) / 2, b.y, b.width, b.height,
+                                      (width - bw) / 2, Scaled(b.y), bw, Scaled(b.height),
                                       wnd, (HMENU)(INT_PTR)b.id, g_hInstance, NULL);
         int slot = EditionButtonSlot(b.id);
         if (slot >= 0)
@@ -191,7 +201,9 @@ bool RegisterMainClass(HINSTANCE instance)
     wc.lpfnWndProc = MainWndProc;
     wc.hInstance = instance;
     wc.hIcon = LoadIconA(instance, "VANTO");
-    wc.hIconSm = LoadIconA(instance, "VANTO");
+    // The caption's icon at the size the system draws it there.
+    wc.hIconSm = (HICON)LoadImageA(instance, "VANTO", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                   GetSystemMetrics(SM_CYSMICON), 0);
     wc.hCursor = LoadCursorA(NULL, IDC_ARROW);
     wc.hbrBackground = (HBRUSH)(COLOR_MENU + 1);
     wc.lpszMenuName = "MAINM";
@@ -204,10 +216,18 @@ HWND CreateMainWindow(HINSTANCE instance)
 {
     g_screenWidth = GetSystemMetrics(SM_CXSCREEN);
     g_screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    HDC screen = GetDC(NULL);
+    if (screen != NULL) {
+        int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+        if (dpi > 0)
+            g_dpi = dpi;
+        ReleaseDC(NULL, screen);
+    }
+    int size = Scaled(kWindowSize);
     return CreateWindowExA(0, kClassName, kTitle,
                            WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU,
-                           (g_screenWidth - kWindowSize) / 2, (g_screenHeight - kWindowSize) / 2,
-                           kWindowSize, kWindowSize, NULL, NULL, instance, NULL);
+                           (g_screenWidth - size) / 2, (g_screenHeight - size) / 2,
+                           size, size, NULL, NULL, instance, NULL);
 }
 
 int RunMessageLoop()

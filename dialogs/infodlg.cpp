@@ -11,7 +11,7 @@
 
 namespace {
 
-// Brush behind "FREEWARE ONLY", alive while the About dialog is open.
+// Button-face brush behind the About dialog's statics, alive while it is open.
 HBRUSH g_aboutBrush;
 
 // The conditions of use, one line each. The text must fit control 789
@@ -88,16 +88,15 @@ INT_PTR CALLBACK AboutDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_INITDIALOG:
         g_aboutBrush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
         return TRUE;
-    case WM_CTLCOLORSTATIC:
-        if (GetDlgCtrlID((HWND)lParam) == IDC_ABOUT_FREEWARE) {
-            HDC dc = (HDC)wParam;
-            SetTextColor(dc, RGB(255, 0, 0));
-            SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-            return (INT_PTR)g_aboutBrush;
-        }
-        // The other statics get colour index 0 plus one, with their colours
-        // left as they are.
-        return (INT_PTR)1;
+    case WM_CTLCOLORSTATIC: {
+        // Every static stands on the dialog's own button face; only
+        // "FREEWARE ONLY" is red.
+        HDC dc = (HDC)wParam;
+        bool freeware = GetDlgCtrlID((HWND)lParam) == IDC_ABOUT_FREEWARE;
+        SetTextColor(dc, freeware ? RGB(255, 0, 0) : GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return (INT_PTR)g_aboutBrush;
+    }
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK:

@@ -116,4 +116,17 @@ drive gone "$CONV"
 drive press "$MAIN" 205
 wait "$APP_PID" 2>/dev/null || true
 APP_PID=
+
+# The main window again on a display set to 150 % (144 DPI), in a prefix of
+# its own: Wine reads the DPI when the prefix's services start.
+stop_scratch_session
+start_scratch_session shots144 144
+seed_sample_install "$exe"
+(cd "$SAMPLE_APP_DIR" && exec wine Stedlite.exe >/dev/null 2>&1) &
+APP_PID=$!
+shot 18-main-144dpi "$MAIN"
+keep 18-main-144dpi "$MAIN" main-window-144dpi
+drive press "$MAIN" 205
+wait "$APP_PID" 2>/dev/null || true
+APP_PID=
 echo "Screenshots are in $out; those README shows in $docs"

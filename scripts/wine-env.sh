@@ -28,6 +28,19 @@ make_prefix() {
   WINEPREFIX="$prefix" wineserver -w
 }
 
+# set_prefix_dpi DPI: the display DPI of the current WINEPREFIX (96 is the
+# default; 120, 144 and 192 are 125, 150 and 200 %). Wine reads it when the
+# prefix's services start, so set it before they do; it returns with the
+# prefix's server ended.
+set_prefix_dpi() {
+  local key
+  for key in 'HKCU\Control Panel\Desktop' \
+             'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
+    wine reg add "$key" /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  done
+  wineserver -w
+}
+
 # start_xvfb: starts a private X server on a free display; sets DISPLAY and XVFB_PID.
 start_xvfb() {
   local fifo
@@ -57,14 +70,18 @@ seed_sample_install() {
   SAMPLE_APP_DIR="$c/Stedlite"
 }
 
-# start_scratch_session NAME: a throwaway prefix under a new /tmp folder
-# (SCRATCH), a private display, the prefix's server and services running.
-# stop_scratch_session ends and removes them again.
+# start_scratch_session NAME [DPI]: a throwaway prefix under a new /tmp
+# folder (SCRATCH), set to DPI if given, a private display, the prefix's
+# server and services running. stop_scratch_session ends and removes them
+# again.
 start_scratch_session() {
   SCRATCH=$(mktemp -d "/tmp/stedlite-$1.XXXXXX")
   export WINEPREFIX="$SCRATCH/prefix"
   XVFB_PID=
   make_prefix "$WINEPREFIX"
+  if [ -n "${2:-}" ]; then
+    (unset DISPLAY; set_prefix_dpi "$2")
+  fi
   # The display first: the prefix's desktop process binds to the display it
   # starts with.
   start_xvfb

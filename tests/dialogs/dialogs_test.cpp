@@ -894,24 +894,55 @@ TEST_F(DialogTest, ConditionsFromTheMenu)
     EXPECT_TRUE(catcher_.boxes.empty());
 }
 
-// "FREEWARE ONLY" asks for its colours and is answered red on button face
-// with a button-face brush; the other statics get the value 1 and keep the
-// colours they had. Then the pixels on screen.
+// Counts of a control's client pixels: red, button face, white.
+struct Pixels {
+    int red = 0, face = 0, white = 0;
+};
+
+Pixels CountPixels(HWND ctl)
+{
+    RedrawWindow(ctl, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_FRAME);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    RECT rc;
+    GetClientRect(ctl, &rc);
+    HDC wdc = GetDC(ctl);
+    Pixels n;
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x) {
+            COLORREF p = GetPixel(wdc, x, y);
+            if (p == RGB(255, 0, 0))
+                ++n.red;
+            else if (p == face)
+                ++n.face;
+            else if (p == RGB(255, 255, 255))
+                ++n.white;
+        }
+    ReleaseDC(ctl, wdc);
+    return n;
+}
+
+// Every static asks for its colours and is answered with one button-face
+// brush and a button-face text background; "FREEWARE ONLY" is red, the
+// others in the window text colour. Then the pixels on screen.
 void CheckAboutColours(HWND about, HBRUSH* brushSeen)
 {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     HDC dc = CreateCompatibleDC(NULL);
-    SetTextColor(dc, RGB(1, 2, 3));
-    SetBkColor(dc, RGB(4, 5, 6));
-    LRESULT other = SendMessageA(about, WM_CTLCOLORSTATIC, (WPARAM)dc,
-                                 (LPARAM)GetDlgItem(about, IDC_ABOUT_TITLE));
-    EXPECT_EQ(other, 1);
-    EXPECT_EQ(GetTextColor(dc), RGB(1, 2, 3));
-    EXPECT_EQ(GetBkColor(dc), RGB(4, 5, 6));
-    HBRUSH brush = (HBRUSH)SendMessageA(about, WM_CTLCOLORSTATIC, (WPARAM)dc,
-                                        (LPARAM)GetDlgItem(about, IDC_ABOUT_FREEWARE));
-    EXPECT_EQ(GetTextColor(dc), RGB(255, 0, 0));
-    EXPECT_EQ(GetBkColor(dc), face);
+    HBRUSH brush = NULL;
+    for (int id : { IDC_ABOUT_FREEWARE, IDC_ABOUT_TITLE, IDC_ABOUT_CREDIT, IDC_ABOUT_CONTACT,
+                    IDC_ABOUT_TOOLS }) {
+        SCOPED_TRACE(id);
+        SetTextColor(dc, RGB(1, 2, 3));
+        SetBkColor(dc, RGB(4, 5, 6));
+        HBRUSH answer = (HBRUSH)SendMessageA(about, WM_CTLCOLORSTATIC, (WPARAM)dc,
+                                             (LPARAM)GetDlgItem(about, id));
+        EXPECT_EQ(GetTextColor(dc),
+                  id == IDC_ABOUT_FREEWARE ? RGB(255, 0, 0) : GetSysColor(COLOR_WINDOWTEXT));
+        EXPECT_EQ(GetBkColor(dc), face);
+        if (brush == NULL)
+            brush = answer;
+        EXPECT_EQ(answer, brush) << "one brush for every static";
+    }
     DeleteDC(dc);
     LOGBRUSH lb = {};
     ASSERT_EQ(GetObjectA(brush, sizeof lb, &lb), (int)sizeof lb);
@@ -922,28 +953,18 @@ void CheckAboutColours(HWND about, HBRUSH* brushSeen)
     }
     *brushSeen = brush;
 
-    // What is drawn: red text on the button face, nothing else.
-    HWND ctl = GetDlgItem(about, IDC_ABOUT_FREEWARE);
-    RedrawWindow(ctl, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_FRAME);
-    RECT rc;
-    GetClientRect(ctl, &rc);
-    HDC wdc = GetDC(ctl);
-    int red = 0, faced = 0, white = 0;
-    for (int y = rc.top; y < rc.bottom; ++y)
-        for (int x = rc.left; x < rc.right; ++x) {
-            COLORREF p = GetPixel(wdc, x, y);
-            if (p == RGB(255, 0, 0))
-                ++red;
-            else if (p == face)
-                ++faced;
-            else if (p == RGB(255, 255, 255))
-                ++white;
-        }
-    ReleaseDC(ctl, wdc);
-    EXPECT_GT(red, 20);
-    EXPECT_GT(faced, red);
-    // No white text background behind the letters.
-    EXPECT_EQ(white, 0);
+    // What is drawn: red text on the button face, and the other texts on
+    // the button face too, with no white patch behind any of them.
+    Pixels freeware = CountPixels(GetDlgItem(about, IDC_ABOUT_FREEWARE));
+    EXPECT_GT(freeware.red, 20);
+    EXPECT_GT(freeware.face, freeware.red);
+    EXPECT_EQ(freeware.white, 0);
+    for (int id : { IDC_ABOUT_TITLE, IDC_ABOUT_CREDIT, IDC_ABOUT_CONTACT, IDC_ABOUT_TOOLS }) {
+        Pixels other = CountPixels(GetDlgItem(about, id));
+        EXPECT_EQ(other.white, 0) << id;
+        EXPECT_EQ(other.red, 0) << id;
+        EXPECT_GT(other.face, 0) << id;
+    }
 }
 
 TEST_F(DialogTest, AboutKeepsFreewareRedAcrossTheConditionsAndFreesItsBrush)

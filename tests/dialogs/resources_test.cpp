@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "../../resources/version.h"
+
 namespace {
 
 const WORD kLang = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_AUS);  // 0x0C09
@@ -284,12 +286,13 @@ const std::vector<DialogSpec>& Dialogs()
                 "Written in C++ against the Win32 API, built with mingw-w64 and tested under Wine.",
                 kChild | SS_CENTER, 0, 5, 89, 199, 18 },
               { 393, "Static",
-                "The Stedlite developers  -  contact us on the project's tracker",
+                "The Stedlite developers  -  help is in README.TXT",
                 kChild | SS_CENTER, 0, 5, 41, 199, 11 },
               { 787, "Button", "CONDITIONS OF USE", kPush, 0, 15, 134, 178, 16 },
               { -1, "Static", "VANTO", kChild | SS_ICON, 0, 11, 14, 21, 20 },
               { -1, "Static",
-                "With thanks to every pilot who reported flickering city lights and tried the steady ones.",
+                "Untouched textures are kept in the backup folder; Restore copies them back and brings "
+                "the flicker back.",
                 kChild | SS_CENTER, 0, 5, 60, 199, 22 },
           } },
         { "CONDITIONS", true, kDialogStyle, 269, 236, "CONDITIONS OF USE AND REDISTRIBUTION TERMS",
@@ -539,6 +542,55 @@ TEST_F(ExeResources, VersionRecord)
     }
 }
 
+// The version is written once, in version.h; the version record, the
+// manifest and the About box's title must all still give it. The About text
+// is a fixed resource string ("1.00.00": major, then minor and release in
+// two digits each), so it cannot follow version.h by itself: this is where a
+// new version that forgot it shows.
+TEST_F(ExeResources, OneVersionEverywhere)
+{
+    const unsigned v[4] = { STEDLITE_VERSION_BIN };
+    char dotted[64], about[96], record[64];
+    snprintf(dotted, sizeof dotted, "%u.%u.%u.%u", v[0], v[1], v[2], v[3]);
+    snprintf(about, sizeof about, "Stedlite program  -  Version %u.%02u.%02u", v[0], v[1], v[2]);
+    snprintf(record, sizeof record, "%u, %u, %u, %u", v[0], v[1], v[2], v[3]);
+    EXPECT_STREQ(STEDLITE_VERSION_STR, record);
+
+    DWORD handle = 0;
+    DWORD size = GetFileVersionInfoSizeA(path_.c_str(), &handle);
+    ASSERT_GT(size, 0u);
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoA(path_.c_str(), 0, size, info.data()));
+    VS_FIXEDFILEINFO* fixed = NULL;
+    UINT len = 0;
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\", (void**)&fixed, &len));
+    EXPECT_EQ(fixed->dwFileVersionMS, (DWORD)MAKELONG(v[1], v[0]));
+    EXPECT_EQ(fixed->dwFileVersionLS, (DWORD)MAKELONG(v[3], v[2]));
+    EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+    EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
+    for (const char* name : { "FileVersion", "ProductVersion" }) {
+        char* value = NULL;
+        std::string key = std::string("\\StringFileInfo\\0c0904b0\\") + name;
+        ASSERT_TRUE(VerQueryValueA(info.data(), key.c_str(), (void**)&value, &len)) << name;
+        EXPECT_STREQ(value, record) << name;
+    }
+
+    std::string manifest = Data(RT_MANIFEST, MAKEINTRESOURCEA(1));
+    EXPECT_NE(manifest.find(std::string("name=\"Stedlite\" version=\"") + dotted + "\""),
+              std::string::npos)
+        << manifest;
+
+    Template t;
+    ASSERT_TRUE(ParseTemplate(Data(RT_DIALOG, "AboutFlicker"), &t));
+    bool found = false;
+    for (const Control& c : t.controls)
+        if (c.id == 390) {  // the title line
+            found = true;
+            EXPECT_EQ(c.text, about);
+        }
+    EXPECT_TRUE(found);
+}
+
 TEST_F(ExeResources, ManifestIsResourceOne)
 {
     std::string manifest = Data(RT_MANIFEST, MAKEINTRESOURCEA(1));
@@ -550,6 +602,20 @@ TEST_F(ExeResources, ManifestIsResourceOne)
     EXPECT_NE(manifest.find("<requestedExecutionLevel level=\"requireAdministrator\" "
                             "uiAccess=\"false\"/>"),
               std::string::npos)
+        << manifest;
+    // System DPI awareness, so that Windows 10 and 11 do not stretch the
+    // windows as blurred bitmaps (the main window scales its own layout).
+    EXPECT_NE(manifest.find("<application xmlns=\"urn:schemas-microsoft-com:asm.v3\">"),
+              std::string::npos)
+        << manifest;
+    EXPECT_NE(manifest.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/"
+                            "WindowsSettings\">true</dpiAware>"),
+              std::string::npos)
+        << manifest;
+    size_t settings = manifest.find("<windowsSettings>");
+    size_t aware = manifest.find("<dpiAware");
+    EXPECT_TRUE(settings != std::string::npos && aware > settings &&
+                aware < manifest.find("</windowsSettings>"))
         << manifest;
     EXPECT_NE(manifest.find("</assembly>"), std::string::npos);
 }

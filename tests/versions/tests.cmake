@@ -24,3 +24,23 @@ foreach(version ${VERSION_MATRIX_VERSIONS})
     RESOURCE_LOCK "display;prefix_registry"
     TIMEOUT 600)
 endforeach()
+
+# The DPI test again in prefixes whose display is set to 120, 144 and 192 DPI
+# (125, 150 and 200 %): the main window's layout scaled, every text whole.
+set(DPI_MATRIX_DIR ${CMAKE_BINARY_DIR}/dpi-matrix)
+set(DPI_MATRIX_SETTINGS dpi120 dpi144 dpi192)
+
+add_test(NAME dpi_matrix_prefixes
+  COMMAND bash ${VERSION_MATRIX} prepare ${DPI_MATRIX_DIR} ${DPI_MATRIX_SETTINGS})
+set_tests_properties(dpi_matrix_prefixes PROPERTIES FIXTURES_SETUP dpi_matrix TIMEOUT 300)
+add_test(NAME dpi_matrix_cleanup COMMAND bash ${VERSION_MATRIX} clean ${DPI_MATRIX_DIR})
+set_tests_properties(dpi_matrix_cleanup PROPERTIES FIXTURES_CLEANUP dpi_matrix)
+
+foreach(setting ${DPI_MATRIX_SETTINGS})
+  add_test(NAME dpi_matrix_${setting}
+    COMMAND bash ${VERSION_MATRIX} run ${DPI_MATRIX_DIR} ${setting} $<TARGET_FILE:dpi_tests>)
+  set_tests_properties(dpi_matrix_${setting} PROPERTIES
+    FIXTURES_REQUIRED dpi_matrix
+    RESOURCE_LOCK display
+    TIMEOUT 300)
+endforeach()

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Runs test programs in Wine prefixes set to report another Windows version.
+# Runs test programs in Wine prefixes set to report another Windows version
+# (winxp, win10) or another display DPI (dpi120, dpi144, dpi192).
 #
-#   version_matrix.sh prepare DIR VERSION...   a fresh prefix DIR/VERSION each
-#   version_matrix.sh run DIR VERSION EXE...   each EXE in DIR/VERSION
+#   version_matrix.sh prepare DIR SETTING...   a fresh prefix DIR/SETTING each
+#   version_matrix.sh run DIR SETTING EXE...   each EXE in DIR/SETTING
 #   version_matrix.sh clean DIR
 #
 # Prepare makes the prefixes with no display, so that it can run beside the
 # GUI tests: the prefix's desktop then starts on the display the run is given.
+# A DPI is read when the prefix's services start, which is at the run; the
+# run tells the test programs which DPI to expect (STEDLITE_EXPECT_DPI), so a
+# setting that did not take fails there.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/wine-env.sh"
@@ -23,17 +27,29 @@ expected_ver() {
   esac
 }
 
+# The DPI a setting dpiNNN stands for.
+setting_dpi() {
+  case "$1" in
+    dpi120|dpi144|dpi192) echo "${1#dpi}" ;;
+    *) return 1 ;;
+  esac
+}
+
 case "$verb" in
 prepare)
   rm -rf "$dir"
   for v in "$@"; do
-    expected_ver "$v" >/dev/null
+    setting_dpi "$v" >/dev/null || expected_ver "$v" >/dev/null
     (
       unset DISPLAY
       export WINEPREFIX="$dir/$v"
       make_prefix "$WINEPREFIX"
-      winecfg /v "$v" >/dev/null 2>&1
-      wineserver -w
+      if dpi=$(setting_dpi "$v"); then
+        set_prefix_dpi "$dpi"
+      else
+        winecfg /v "$v" >/dev/null 2>&1
+        wineserver -w
+      fi
     ) &
   done
   wait
@@ -47,10 +63,15 @@ run)
   wineserver -p
   # Services first, with their output going nowhere (see scripts/wine-env.sh).
   wine cmd /c exit </dev/null >/dev/null 2>&1 || true
-  ver=$(wine cmd /c ver </dev/null 2>/dev/null | tr -d '\r' | grep -v '^$' || true)
-  want=$(expected_ver "$v")
-  echo "prefix $WINEPREFIX reports: $ver"
-  [[ "$ver" == *"$want"* ]] || { echo "FAULT: expected Windows $want for $v"; exit 1; }
+  if dpi=$(setting_dpi "$v"); then
+    export STEDLITE_EXPECT_DPI=$dpi
+    echo "prefix $WINEPREFIX set to $dpi DPI"
+  else
+    ver=$(wine cmd /c ver </dev/null 2>/dev/null | tr -d '\r' | grep -v '^$' || true)
+    want=$(expected_ver "$v")
+    echo "prefix $WINEPREFIX reports: $ver"
+    [[ "$ver" == *"$want"* ]] || { echo "FAULT: expected Windows $want for $v"; exit 1; }
+  fi
   fail=0
   for exe in "$@"; do
     log="$dir/$v-$(basename "$exe" .exe).log"
