@@ -61,6 +61,12 @@ void EstablishBackupFolder(Edition* ed)
     if (JoinText(textureFolder, sizeof textureFolder, ed->installFolder, "\\Texture", NULL) &&
         !IsLink(textureFolder))
         CreateDirectoryA(ed->backupFolder, NULL);
+    // A folder that is still not there (the install folder names nothing, or
+    // it was not made in a texture folder that is a link) is used for this
+    // dialog only: stored, it would be used from then on, and fail, even
+    // after the install was put right.
+    if (!IsPlainFolder(ed->backupFolder))
+        return;
 
     const char* name = ed->traits->settingsValue;
     HKEY key = NULL;
