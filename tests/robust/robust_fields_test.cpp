@@ -51,8 +51,10 @@ struct ValueCase {
     std::string label;
     DWORD type;
     std::string data;    // the stored bytes
-    bool accepted;
+    bool accepted;       // by the reader
     std::string text;    // the field's text when accepted
+    // Taken by detection as an install folder: accepted, and absolute.
+    bool detected = false;
 };
 
 std::vector<ValueCase> ValueCases()
@@ -61,24 +63,28 @@ std::vector<ValueCase> ValueCases()
     for (size_t n : { 0, 1, 2, 298, 299, 300, 301, 4000 }) {
         for (bool zero : { true, false }) {
             std::string text = FolderText(n);
-            // Only up to 299 characters leave room for the terminator; "C"
+            // Only 1 to 299 characters leave room for the terminator; "C"
             // is no absolute folder, "C:" the shortest one.
-            bool ok = n >= 2 && n <= 299;
+            bool ok = n >= 1 && n <= 299;
             cases.push_back({ "REG_SZ " + std::to_string(n) + " chars " +
                                   (zero ? "with" : "without") + " terminator",
                               REG_SZ, zero ? text + std::string(1, '\0') : text, ok,
-                              ok ? text : "" });
+                              ok ? text : "", ok && n >= 2 });
         }
     }
     std::string folder = "C:\\FS98";
     cases.push_back({ "REG_SZ text, zero, junk within the field", REG_SZ,
-                      folder + std::string(1, '\0') + std::string(200, 'J'), true, folder });
+                      folder + std::string(1, '\0') + std::string(200, 'J'), true, folder, true });
     // The data does not fit the field, whatever its first zero says: refused.
     cases.push_back({ "REG_SZ text, zero, junk to 4000 bytes", REG_SZ,
                       folder + std::string(1, '\0') + std::string(3992, 'J'), false, "" });
     cases.push_back({ "REG_SZ only a zero", REG_SZ, std::string(1, '\0'), false, "" });
     cases.push_back({ "REG_SZ all high bytes after the drive", REG_SZ,
-                      "C:\\" + std::string(117, '\xE9'), true, "C:\\" + std::string(117, '\xE9') });
+                      "C:\\" + std::string(117, '\xE9'), true, "C:\\" + std::string(117, '\xE9'),
+                      true });
+    // Read whole, but no absolute folder.
+    cases.push_back({ "REG_SZ all high bytes", REG_SZ, std::string(120, '\xE9'), true,
+                      std::string(120, '\xE9') });
     cases.push_back({ "REG_DWORD spelling C:\\", REG_DWORD, std::string("C:\\\0", 4), false, "" });
     cases.push_back({ "REG_BINARY folder text with zero", REG_BINARY,
                       folder + std::string(1, '\0'), false, "" });
@@ -159,18 +165,18 @@ TEST(RobustFields, DetectionValuesThroughTheMainWindow)
         for (const EditionNames& e : kEditions) {
             Edition* ed = GetEdition(e.id);
             std::string who = std::string(e.detectValue) + " " + c.label;
-            EXPECT_EQ(ed->present, c.accepted) << who;
-            EXPECT_EQ(std::string(ed->installFolder), c.text) << who;
+            EXPECT_EQ(ed->present, c.detected) << who;
+            EXPECT_EQ(std::string(ed->installFolder), c.detected ? c.text : "") << who;
             // The window's creation clears the first byte of each folder
             // itself, before detection; the rest is still the canary.
             EXPECT_EQ(ed->backupFolder[0], '\0') << who;
             ed->backupFolder[0] = 'K';
             ExpectCanaries(ed, kInstallFolder, who);
         }
-        EXPECT_EQ(Enabled(wnd, IDC_REMOVE_FS98), c.accepted);
-        EXPECT_EQ(Enabled(wnd, IDC_RESTORE_FS98), c.accepted);
-        EXPECT_EQ(Enabled(wnd, IDC_REMOVE_FS95), c.accepted);
-        EXPECT_EQ(Enabled(wnd, IDC_RESTORE_FS95), c.accepted);
+        EXPECT_EQ(Enabled(wnd, IDC_REMOVE_FS98), c.detected);
+        EXPECT_EQ(Enabled(wnd, IDC_RESTORE_FS98), c.detected);
+        EXPECT_EQ(Enabled(wnd, IDC_REMOVE_FS95), c.detected);
+        EXPECT_EQ(Enabled(wnd, IDC_RESTORE_FS95), c.detected);
         EXPECT_TRUE(boxes.boxes.empty()) << "detection failures are silent";
         DestroyWindow(wnd);
         MSG msg;
@@ -195,7 +201,8 @@ TEST(RobustFields, DetectionValuesThroughTheMainWindow)
             ExpectCanaries(ed, kInstallFolder, who);
         }
         Tried("detection Path/InstallDir " + c.label + " -> " +
-              (c.accepted ? "accepted in full" : "refused"));
+              (c.detected ? "accepted in full"
+               : c.accepted ? "read in full, no absolute folder: not found" : "refused"));
     }
 }
 
