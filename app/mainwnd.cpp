@@ -69,7 +69,9 @@ void EnableEditionButtons(const Edition* ed, bool enable)
 }
 
 // Detection: the key opened with full access, its value read into the
-// install folder. A value that does not fit the field counts as unreadable.
+// install folder. A value that does not fit the field, or that is no
+// absolute folder (relative, quoted, led or ended by a space), counts as
+// unreadable: paths composed from it would name some other folder.
 // A key without a usable folder leaves the edition to be located by hand,
 // where it can be; a missing key leaves nothing to locate.
 void DetectEdition(HWND wnd, Edition* ed)
@@ -81,8 +83,11 @@ void DetectEdition(HWND wnd, Edition* ed)
     bool read = false;
     if (keyFound) {
         read = ReadRegText(key, ed->traits->detectValue, ed->installFolder,
-                           sizeof ed->installFolder);
+                           sizeof ed->installFolder) &&
+               IsAbsoluteFolder(ed->installFolder);
         RegCloseKey(key);
+        if (!read)
+            ed->installFolder[0] = '\0';
     }
     ed->present = read;
     if (ed->present) {

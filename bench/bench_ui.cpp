@@ -3,8 +3,9 @@
 // in interleaved repetitions. Every converted and restored byte is checked
 // before a time counts. Run under Wine in a throwaway prefix (bench.sh).
 //
-//     bench_ui.exe WORKFOLDER REPS RUNCOUNTS RESTORECOUNT ADDCOUNT
-// RUNCOUNTS is a comma list (300,3000); a count of 0 leaves that part out.
+//     bench_ui.exe WORKFOLDER REPS RUNCOUNTS RESTORECOUNTS ADDCOUNT
+// RUNCOUNTS and RESTORECOUNTS are comma lists (300,3000); a count of 0
+// leaves that part out.
 #include <windows.h>
 
 #include <stdio.h>
@@ -323,15 +324,33 @@ double OursRestore(const Install& in)
     return g_boxAt - t0;
 }
 
+// The same proof and copy with the fewest calls: each texture read and
+// checked to be the converted backup, then written over in place.
 double BareRestore(const Install& in)
 {
+    static uint8_t backup[TEXTURE_SIZE];
+    static uint8_t texture[TEXTURE_SIZE + 1];
     double t0 = Now();
     WIN32_FIND_DATAA fd;
     HANDLE h = FindFirstFileA((in.backup + "\\*.r8").c_str(), &fd);
     if (h != INVALID_HANDLE_VALUE) {
         do {
-            CopyFileA((in.backup + "\\" + fd.cFileName).c_str(),
-                      (in.texture + "\\" + fd.cFileName).c_str(), FALSE);
+            HANDLE from = CreateFileA((in.backup + "\\" + fd.cFileName).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+            DWORD got = 0, have = 0, n = 0;
+            ReadFile(from, backup, TEXTURE_SIZE, &got, NULL);
+            CloseHandle(from);
+            HANDLE to = CreateFileA((in.texture + "\\" + fd.cFileName).c_str(),
+                                    GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
+            ReadFile(to, texture, sizeof texture, &have, NULL);
+            bool converted = have == got;
+            for (DWORD i = 0; i < have && converted; ++i)
+                converted = texture[i] == g_expect[backup[i]];
+            if (!converted)
+                Fail("bare restore", "a texture is not the converted backup");
+            SetFilePointer(to, 0, NULL, FILE_BEGIN);
+            WriteFile(to, backup, got, &n, NULL);
+            CloseHandle(to);
         } while (FindNextFileA(h, &fd));
         FindClose(h);
     }
@@ -358,7 +377,7 @@ void OursAdd(const Install& in, int count, double* list, double* add)
 int main(int argc, char** argv)
 {
     if (argc != 6) {
-        fprintf(stderr, "usage: bench_ui WORKFOLDER REPS RUNCOUNTS RESTORECOUNT ADDCOUNT\n");
+        fprintf(stderr, "usage: bench_ui WORKFOLDER REPS RUNCOUNTS RESTORECOUNTS ADDCOUNT\n");
         return 2;
     }
     g_hInstance = GetModuleHandleA(NULL);
@@ -400,23 +419,32 @@ int main(int argc, char** argv)
         if (*p == ',')
             ++p;
     }
-    int restoreCount = atoi(argv[4]);
-    if (restoreCount > 0) {
+    // Restores at each count of the comma list.
+    for (const char* p = argv[4]; *p != '\0';) {
+        int count = atoi(p);
         std::vector<double> ours, bare;
-        for (int r = -1; r < reps; ++r) {
+        for (int r = -1; r < reps && count > 0; ++r) {
             for (int k = 0; k < 2; ++k) {
                 bool ourTurn = (r + 1 + k) % 2 == 0;
-                Install in = MakeInstall(work + (ourTurn ? "\\oursR" : "\\bareR"), restoreCount, true);
+                Install in = MakeInstall(work + (ourTurn ? "\\oursR" : "\\bareR"), count, true);
                 double t = ourTurn ? OursRestore(in) : BareRestore(in);
-                CheckRestored(in, restoreCount);
+                CheckRestored(in, count);
+                if (getenv("BENCH_VERBOSE"))
+                    fprintf(stderr, "%s restore %d: %.1f\n", ourTurn ? "ours" : "bare", count, t);
                 if (r >= 0)
                     (ourTurn ? ours : bare).push_back(t);
                 RemoveAll(in.root);
             }
         }
-        char name[96];
-        snprintf(name, sizeof name, "restore, %d backups, vs bare copies", restoreCount);
-        bench::PrintFigure(name, ours, bare);
+        if (count > 0) {
+            char name[96];
+            snprintf(name, sizeof name, "restore, %d backups, vs bare proof and copy", count);
+            bench::PrintFigure(name, ours, bare);
+        }
+        while (*p != '\0' && *p != ',')
+            ++p;
+        if (*p == ',')
+            ++p;
     }
     int addCount = atoi(argv[5]);
     if (addCount > 0) {

@@ -2,7 +2,12 @@
 // and added to the conversion list.
 #include <windows.h>
 
+#include <stdlib.h>
+#include <string.h>
+
 #include <strsafe.h>
+
+#include <algorithm>
 
 #include "../textures/editions.h"
 #include "../textures/instance.h"
@@ -50,9 +55,38 @@ void ReportLongEntry(HWND dlg, HWND list, int index)
     ReportLongName(dlg, name);
 }
 
+// A name of the conversion list or a picked one, upper-cased.
+struct NameEntry {
+    char name[NAME_CAP];
+    bool listed;  // already on the conversion list
+};
+
+// By name, and for one name a listed entry first. Equal names are the same
+// bytes once upper-cased, so which picked one stands for them is all one.
+bool NameBefore(const NameEntry& a, const NameEntry& b)
+{
+    int c = strcmp(a.name, b.name);
+    return c != 0 ? c < 0 : a.listed > b.listed;
+}
+
+// Entry `index` of `list` upper-cased into `name`; false for a name longer
+// than the field (or one that changed while it was read).
+bool ReadUpperName(HWND list, int index, char (&name)[NAME_CAP])
+{
+    int len = (int)SendMessageA(list, LB_GETTEXTLEN, index, 0);
+    name[0] = '\0';
+    if (len < 0 || len >= NAME_CAP || SendMessageA(list, LB_GETTEXT, index, (LPARAM)name) != len)
+        return false;
+    CharUpperA(name);
+    return true;
+}
+
 // Adds the picked names, upper-cased, to the conversion list of the dialog
-// that owns this one. A name too long for the 32-byte name field is reported
-// and left out, never cut, since a cut name would convert some other file.
+// that owns this one, each only when the list does not hold it yet: names
+// are compared upper-cased, as the system compares file names, so that every
+// count of a run is a count of distinct files. A name too long for the
+// 32-byte name field is reported and left out, never cut, since a cut name
+// would convert some other file.
 void AddPicked(HWND dlg)
 {
     HWND list = GetDlgItem(dlg, IDC_ADD_LIST);
@@ -61,6 +95,21 @@ void AddPicked(HWND dlg)
     if (picked <= 0)
         return;
     int count = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+    int listed = (int)SendMessageA(target, LB_GETCOUNT, 0, 0);
+    if (listed < 0)
+        listed = 0;
+    // The listed and the picked names sorted together: one pass then finds
+    // every duplicate. Asking the list for each name (LB_FINDSTRINGEXACT)
+    // compares it with every entry and takes seconds over a few thousand.
+    NameEntry* names = (NameEntry*)malloc(((size_t)listed + (size_t)picked) * sizeof(NameEntry));
+    int used = 0;
+    for (int i = 0; names != NULL && i < listed; ++i) {
+        // A listed name too long for the field equals no picked name.
+        if (ReadUpperName(target, i, names[used].name)) {
+            names[used].listed = true;
+            ++used;
+        }
+    }
     // One redraw for the whole batch: a list redrawn for every added name
     // takes seconds over a few thousand names. The room is taken at once too.
     SendMessageA(target, WM_SETREDRAW, FALSE, 0);
@@ -68,19 +117,31 @@ void AddPicked(HWND dlg)
     for (int i = 0; i < count; ++i) {
         if (SendMessageA(list, LB_GETSEL, i, 0) <= 0)
             continue;
-        int len = (int)SendMessageA(list, LB_GETTEXTLEN, i, 0);
-        if (len < 0)
-            continue;
-        if (len >= NAME_CAP) {
-            ReportLongEntry(dlg, list, i);
+        char name[NAME_CAP];
+        if (!ReadUpperName(list, i, name)) {
+            if (SendMessageA(list, LB_GETTEXTLEN, i, 0) >= NAME_CAP)
+                ReportLongEntry(dlg, list, i);
             continue;
         }
-        char name[NAME_CAP];
-        name[0] = '\0';
-        SendMessageA(list, LB_GETTEXT, i, (LPARAM)name);
-        CharUpperA(name);
-        // Names already listed are added again: the list allows duplicates.
-        SendMessageA(target, LB_ADDSTRING, 0, (LPARAM)name);
+        if (names == NULL) {
+            // No room to sort in: the list's own search, without regard to case.
+            if (SendMessageA(target, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)name) == LB_ERR)
+                SendMessageA(target, LB_ADDSTRING, 0, (LPARAM)name);
+        } else if (used < listed + picked) {
+            CopyText(names[used].name, NAME_CAP, name);
+            names[used].listed = false;
+            ++used;
+        }
+    }
+    if (names != NULL) {
+        std::sort(names, names + used, NameBefore);
+        for (int i = 0; i < used; ++i) {
+            // The first of each run of equal names stands for the run.
+            bool first = i == 0 || strcmp(names[i].name, names[i - 1].name) != 0;
+            if (first && !names[i].listed)
+                SendMessageA(target, LB_ADDSTRING, 0, (LPARAM)names[i].name);
+        }
+        free(names);
     }
     SendMessageA(target, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(target, NULL, TRUE);

@@ -7,6 +7,7 @@
 // zero is the raw data of a registry read.
 #include "text.h"
 
+#include <ctype.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -102,6 +103,35 @@ void FuzzRegText(size_t cap, size_t got, const uint8_t* raw, size_t rawSize)
     CheckResult(f, ok, expectOk, expectOk ? text : "");
 }
 
+// The install-folder rule, written once more over std::string: a drive
+// ("X:" alone or before a backslash) or a share ("\\server\share"), no
+// character a name may not hold, no second colon, no trailing space.
+bool ModelAbsolute(const std::string& f)
+{
+    if (f.empty() || f.back() == ' ' || f.find_first_of("\"<>?*") != std::string::npos)
+        return false;
+    for (char ch : f)
+        if ((unsigned char)ch < 32)
+            return false;
+    bool letter = isalpha((unsigned char)f[0]) && (unsigned char)f[0] < 128;
+    if (f.size() >= 2 && letter && f[1] == ':')
+        return (f.size() == 2 || f[2] == '\\') && f.find(':', 2) == std::string::npos;
+    if (f.find(':') != std::string::npos || f.compare(0, 2, "\\\\") != 0)
+        return false;
+    size_t slash = f.find('\\', 2);
+    if (slash == std::string::npos || slash == 2 || f.compare(2, slash - 2, ".") == 0)
+        return false;
+    return slash + 1 < f.size() && f[slash + 1] != '\\';
+}
+
+void FuzzAbsolute(const std::string& text)
+{
+    // Exactly the text's bytes on the heap, so a read past its end shows.
+    Field f(text.size() + 1);
+    memcpy(f.p, text.c_str(), text.size() + 1);
+    Check(IsAbsoluteFolder(f.p) == ModelAbsolute(text));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -130,6 +160,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         p[i] = (have[i] && !(flags & (1 << i))) ? pieces[i].c_str() : NULL;
 
     FuzzJoin(cap, p[0], p[1], p[2]);
+    for (int i = 0; i < 3; ++i)
+        if (have[i])
+            FuzzAbsolute(pieces[i]);
 
     // got runs over 0..cap+2 for this input's raw bytes, with the raw data
     // as given (zeros where the input has them) and with its zeros replaced.

@@ -32,7 +32,7 @@ cp "$build"/bench/{bench_ui,bench_start,bare_window,remap_speed}.exe "$c/bench/"
 
 printf '%-50s %21s %21s %7s %7s %3s\n' "figure (times in ms)" "Stedlite median/min" \
   "bare median/min" "ratio" "(min)" "n"
-(cd "$c/bench" && wine bench_ui.exe 'C:\bench\work' "$reps" 300,3000 300 3000 | tail -n +2)
+(cd "$c/bench" && wine bench_ui.exe 'C:\bench\work' "$reps" 300,3000 300,3000 3000 | tail -n +2)
 (cd "$c/bench" && wine bench_start.exe $((reps * 3)) 'C:\Stedlite\Stedlite.exe' Flicker \
    'C:\bench\bare_window.exe' BareWindow)
 "$native" native $((reps * 2)) | tail -n +1

@@ -61,6 +61,14 @@ void EstablishBackupFolder(Edition* ed)
     if (JoinText(textureFolder, sizeof textureFolder, ed->installFolder, "\\Texture", NULL) &&
         !IsLink(textureFolder))
         CreateDirectoryA(ed->backupFolder, NULL);
+    // A folder that is still not there (the install folder names nothing, or
+    // it was not made in a texture folder that is a link) is used for this
+    // dialog only: stored, it would be used from then on, and fail, even
+    // after the install was put right. A folder that is a link is there, and
+    // is stored: runs and restores refuse it by name.
+    DWORD attrs = GetFileAttributesA(ed->backupFolder);
+    if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY))
+        return;
 
     const char* name = ed->traits->settingsValue;
     HKEY key = NULL;

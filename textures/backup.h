@@ -10,7 +10,8 @@ struct Edition;
 extern const char kSettingsSubkey[];
 
 // Sets ed->backupFolder: the stored folder, or the default one, created and
-// stored the first time.
+// stored the first time; a default that does not exist once it was to be
+// created is used but not stored.
 void EstablishBackupFolder(Edition* ed);
 
 // The stored folder of ed's edition into dst; false when there is none.

@@ -222,12 +222,20 @@ bool TakeListedName(HWND dialog, const char* listed, char (&name)[NAME_CAP])
     return true;
 }
 
+// a + b + c as a path the file calls can take: the ANSI calls refuse one of
+// MAX_PATH characters or more, so it is refused here, before any of them,
+// rather than reported later as a file that could not be opened.
+bool JoinFilePath(char (&dst)[FOLDER_CAP], const char* a, const char* b, const char* c)
+{
+    return JoinText(dst, sizeof dst, a, b, c) && strlen(dst) < MAX_PATH;
+}
+
 // The texture's path and its backup's path. Nothing is touched without a
 // backup folder, since no backup could be made.
 bool BuildPaths(const Edition* ed, const RunFolders& run, HWND dialog, const char* name,
                 char (&texturePath)[FOLDER_CAP], char (&backupPath)[FOLDER_CAP])
 {
-    if (run.texture[0] == '\0' || !JoinText(texturePath, sizeof texturePath, run.texture, "\\", name)) {
+    if (run.texture[0] == '\0' || !JoinFilePath(texturePath, run.texture, "\\", name)) {
         ReportLongPath(dialog, name);
         return false;
     }
@@ -235,7 +243,7 @@ bool BuildPaths(const Edition* ed, const RunFolders& run, HWND dialog, const cha
         ReportBackupFailed(dialog, name);
         return false;
     }
-    if (!JoinText(backupPath, sizeof backupPath, ed->backupFolder, "\\", name)) {
+    if (!JoinFilePath(backupPath, ed->backupFolder, "\\", name)) {
         ReportLongPath(dialog, name);
         return false;
     }
@@ -243,7 +251,8 @@ bool BuildPaths(const Edition* ed, const RunFolders& run, HWND dialog, const cha
 }
 
 // The whole texture into the edition's block. A short file is refused: it
-// would be written out with bytes of another texture.
+// would be written out with bytes of another texture; so is a longer one,
+// whose end would be cut off without a word.
 bool ReadTexture(Edition* ed, HWND dialog, const char* path, const char* name)
 {
     bool link = false;
@@ -258,6 +267,12 @@ bool ReadTexture(Edition* ed, HWND dialog, const char* path, const char* name)
     }
     DWORD got = 0;
     bool read = ReadBlock(file, ed->texture, TEXTURE_SIZE, &got);
+    // One byte more tells a longer file: a read at the end gives nothing,
+    // which costs less than asking for the file's size.
+    uint8_t beyond = 0;
+    DWORD more = 0;
+    if (read && got == TEXTURE_SIZE)
+        read = ReadFile(file, &beyond, 1, &more, NULL) != FALSE;
     CloseHandle(file);
     if (!read) {
         Report(dialog, "ERROR : Could not read file.", "Error");
@@ -266,6 +281,11 @@ bool ReadTexture(Edition* ed, HWND dialog, const char* path, const char* name)
     if (got < TEXTURE_SIZE) {
         ReportFile(dialog, "Size Error", name, " is shorter than 65,536 bytes.",
                    "ERROR : A file is shorter than 65,536 bytes.");
+        return false;
+    }
+    if (more != 0) {
+        ReportFile(dialog, "Size Error", name, " is longer than 65,536 bytes.",
+                   "ERROR : A file is longer than 65,536 bytes.");
         return false;
     }
     return true;
@@ -385,11 +405,15 @@ Recovery RecoverTexture(Edition* ed, HWND dialog, const RunFolders& run, const c
         ReportNotOpened(dialog, name);
         return RECOVERY_FAILED;
     }
+    // A texture path the file calls cannot take tells nothing of the texture:
+    // the name is passed over without a word (its backup stays, and a run
+    // reports the name as too long when it is listed). A backup path too long
+    // is reported once the texture is known to need it.
     char texturePath[FOLDER_CAP];
     char backupPath[FOLDER_CAP];
-    if (run.texture[0] == '\0' || !JoinText(texturePath, sizeof texturePath, run.texture, "\\", name) ||
-        !JoinText(backupPath, sizeof backupPath, ed->backupFolder, "\\", name))
+    if (run.texture[0] == '\0' || !JoinFilePath(texturePath, run.texture, "\\", name))
         return RECOVERY_NONE;
+    bool backupFits = JoinFilePath(backupPath, ed->backupFolder, "\\", name);
     WIN32_FILE_ATTRIBUTE_DATA texture;
     bool missing = false;
     if (!GetFileAttributesExA(texturePath, GetFileExInfoStandard, &texture)) {
@@ -401,6 +425,10 @@ Recovery RecoverTexture(Edition* ed, HWND dialog, const RunFolders& run, const c
     } else if ((texture.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
                texture.nFileSizeHigh != 0 || texture.nFileSizeLow >= TEXTURE_SIZE) {
         return RECOVERY_NONE;
+    }
+    if (!backupFits) {
+        ReportLongPath(dialog, name);
+        return RECOVERY_FAILED;
     }
 
     bool link = false;

@@ -60,3 +60,47 @@ bool IsPlainName(const char* name)
     }
     return true;
 }
+
+namespace {
+
+// Characters the system never allows in a file or folder name (the colon is
+// checked apart, since a drive's own colon is allowed). All lie below 0x40,
+// so none is ever the second byte of a double-byte character; '|' could be,
+// and is left to the system.
+bool ForbiddenInPath(unsigned char c)
+{
+    return c < 32 || c == '"' || c == '<' || c == '>' || c == '?' || c == '*';
+}
+
+bool IsDriveLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+}  // namespace
+
+bool IsAbsoluteFolder(const char* folder)
+{
+    if (folder == NULL || folder[0] == '\0')
+        return false;
+    size_t len = strlen(folder);
+    for (size_t i = 0; i < len; ++i)
+        if (ForbiddenInPath((unsigned char)folder[i]))
+            return false;
+    if (folder[len - 1] == ' ')
+        return false;
+    // The only colon a folder may hold is its drive's.
+    const char* colon = strchr(folder, ':');
+    if (IsDriveLetter(folder[0]) && folder[1] == ':')
+        return (folder[2] == '\0' || folder[2] == '\\') && strchr(folder + 2, ':') == NULL;
+    if (colon != NULL || folder[0] != '\\' || folder[1] != '\\')
+        return false;
+    // "\\server\share": a server name of its own, then a share name.
+    const char* server = folder + 2;
+    const char* slash = strchr(server, '\\');
+    if (slash == NULL || slash == server)
+        return false;
+    if (slash - server == 1 && server[0] == '.')
+        return false;  // "\\.\": the device namespace, no share
+    return slash[1] != '\0' && slash[1] != '\\';
+}

@@ -29,4 +29,14 @@ bool TerminateRegText(char* buf, size_t cap, size_t got);
 // (a folder, a drive, a stream)?
 bool IsPlainName(const char* name);
 
+// Is `folder` an absolute folder the program may compose paths from? A drive
+// letter and colon, alone or followed by a backslash ("C:", "C:\FS98"), or a
+// network share ("\\server\share..."). Relative and drive-relative
+// ("C:FS98") values depend on the current folder, quoted or space-led values
+// name no folder at all, and a trailing space is dropped by the system from
+// the folder itself but not from the paths made with it, so those would name
+// another folder: all are refused, as are "\\?\" and "\\.\" device paths
+// and the characters no name may hold.
+bool IsAbsoluteFolder(const char* folder);
+
 #endif

@@ -139,6 +139,69 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{ "Fs95OnlyNoFs98Key", kAbsentKey, kShortValue }),
     [](const ::testing::TestParamInfo<DetectCase>& info) { return std::string(info.param.label); });
 
+// Only an absolute folder is an install folder: paths composed from any other
+// value would name a folder that depends on where the program was started,
+// or none at all. Such a value counts as unreadable.
+struct FolderForm {
+    const char* label;
+    const char* value;
+    bool accepted;
+};
+
+class DetectionForms : public ::testing::TestWithParam<FolderForm> {};
+
+TEST_P(DetectionForms, OnlyAnAbsoluteFolderIsAnInstall)
+{
+    const FolderForm& c = GetParam();
+    RegistrySandbox sandbox;
+    BoxCatcher boxes;
+    RegistrySandbox::SetString(HKEY_LOCAL_MACHINE, kFs98Key, "Path", c.value);
+    RegistrySandbox::SetString(HKEY_LOCAL_MACHINE, kFs95Key, "InstallDir", c.value);
+    MainWindow main;
+    HWND w = main.hwnd();
+    for (EditionId id : { EDITION_FS98, EDITION_FS95 }) {
+        const Edition* ed = GetEdition(id);
+        SCOPED_TRACE(ed->traits->label);
+        EXPECT_EQ(ed->present, c.accepted);
+        EXPECT_EQ(std::string(ed->installFolder), c.accepted ? c.value : "");
+        EXPECT_EQ(ButtonEnabled(w, ed->traits->removeButton), c.accepted);
+        EXPECT_EQ(ButtonEnabled(w, ed->traits->restoreButton), c.accepted);
+        EXPECT_EQ(Grayed(w, ed->traits->removeMenu), !c.accepted);
+        EXPECT_EQ(Grayed(w, ed->traits->restoreMenu), !c.accepted);
+    }
+    // The FS95 key opens, so a refused value leaves FS95 to be located by hand.
+    EXPECT_EQ(Grayed(w, IDM_LOCATE_FS95), c.accepted);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DetectionForms,
+    ::testing::Values(
+        FolderForm{ "Folder", "C:\\Games\\FS98", true },
+        FolderForm{ "LowerCaseDrive", "d:\\fs98", true },
+        FolderForm{ "DriveRootAsLocated", "C:", true },
+        FolderForm{ "DriveRootWithBackslash", "C:\\", true },
+        FolderForm{ "TrailingBackslash", "C:\\FS98\\", true },
+        FolderForm{ "InnerSpaces", "C:\\Program Files\\FS 98", true },
+        FolderForm{ "Share", "\\\\server\\games", true },
+        FolderForm{ "FolderOnAShare", "\\\\server\\games\\FS98", true },
+        FolderForm{ "Quoted", "\"C:\\FS98\"", false },
+        FolderForm{ "LeadingSpace", " C:\\FS98", false },
+        FolderForm{ "TrailingSpace", "C:\\FS98 ", false },
+        FolderForm{ "Relative", "FS98", false },
+        FolderForm{ "DotRelative", ".\\FS98", false },
+        FolderForm{ "RootOfTheCurrentDrive", "\\FS98", false },
+        FolderForm{ "DriveRelative", "C:FS98", false },
+        FolderForm{ "ServerWithoutShare", "\\\\server", false },
+        FolderForm{ "EmptyShare", "\\\\server\\", false },
+        FolderForm{ "EmptyServer", "\\\\\\games", false },
+        FolderForm{ "LiteralPrefix", "\\\\?\\C:\\FS98", false },
+        FolderForm{ "DeviceNamespace", "\\\\.\\C:", false },
+        FolderForm{ "StreamColon", "C:\\FS98:x", false },
+        FolderForm{ "Wildcard", "C:\\FS*", false },
+        FolderForm{ "Tab", "C:\\FS98\t", false }),
+    [](const ::testing::TestParamInfo<FolderForm>& info) { return std::string(info.param.label); });
+
 TEST(Detection, WrongTypeIsNotAFolder)
 {
     RegistrySandbox sandbox;

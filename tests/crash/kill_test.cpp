@@ -124,10 +124,11 @@ HWND ListAll(Stedlite& app, size_t expected, const std::vector<std::string>& ext
     DWORD start = GetTickCount();
     while (IsWindow(add) && GetTickCount() - start < 10000)
         Sleep(5);
+    // Names the folder no longer shows, as the user would type them back;
+    // the add dialog adds none that is already listed, the defaults included.
     for (const std::string& name : extra)
-        SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)name.c_str());
-    // The nine defaults are now listed twice; a name listed twice is simply
-    // done twice, which the run must survive as well.
+        if (SendMessageA(list, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)name.c_str()) == LB_ERR)
+            SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)name.c_str());
     int listed = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
     if (listed < 0 || (size_t)listed != expected) {
         fprintf(stderr, "%d names listed, %zu expected\n", listed, expected);
@@ -230,7 +231,7 @@ TEST(KilledRun, NextRunFinishesItAndNoOriginalIsEverLost)
 {
     RegistrySandbox::DeleteTree(HKEY_USERS, kSettingsKey);
     const size_t total = 9 + kExtra;
-    const size_t listed = total + 9;
+    const size_t listed = total;
 
     // Kill points: list entries spread over the whole run, the first one
     // included. Each kill comes at the first moment its entry's texture is

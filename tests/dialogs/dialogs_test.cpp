@@ -539,7 +539,9 @@ int IndexOf(const std::vector<std::string>& items, const std::string& upper)
     return -1;
 }
 
-TEST_F(DialogTest, AddedCityIsListedTwiceAndRunTwice)
+// A picked name already on the list, in whatever case, is not added again,
+// so that a run's counts are counts of distinct files.
+TEST_F(DialogTest, AddTexturesAddsOnlyNamesNotListedYet)
 {
     // Only city.r8 of the defaults is there, spelt in lower case, with a
     // read-only texture and a file that is no texture.
@@ -565,13 +567,25 @@ TEST_F(DialogTest, AddedCityIsListedTwiceAndRunTwice)
             upper.push_back(Upper(n));
         std::vector<std::string> want = { "CITY.R8", "EXTRA.R8", "LOCKED.R8" };
         EXPECT_EQ(upper, want);
-        SelectEntries(add, IDC_ADD_LIST, { IndexOf(listed, "CITY.R8") });
+        SelectEntries(add, IDC_ADD_LIST, { IndexOf(listed, "CITY.R8"), IndexOf(listed, "EXTRA.R8") });
     }));
     s.Then(Click(&add, IDOK));
     s.Then(WaitGone(&add));
     s.Then(Do([&] {
         std::vector<std::string> want = kDefaults;
-        want.insert(want.begin() + 3, "CITY.R8");
+        want.insert(want.begin() + 4, "EXTRA.R8");
+        EXPECT_EQ(Items(dlg, IDC_CONVERT_LIST), want);
+    }));
+    // Everything picked the second time: only the one name not listed yet goes in.
+    s.Then(Click(&dlg, IDC_ADD_TEXTURES));
+    s.Then(WaitDialog(kAddCaption, &add));
+    s.Then(Do([&] { SelectAll(add, IDC_ADD_LIST); }));
+    s.Then(Click(&add, IDOK));
+    s.Then(WaitGone(&add));
+    s.Then(Do([&] {
+        std::vector<std::string> want = kDefaults;
+        want.insert(want.begin() + 4, "EXTRA.R8");
+        want.insert(want.begin() + 6, "LOCKED.R8");
         EXPECT_EQ(Items(dlg, IDC_CONVERT_LIST), want);
     }));
     s.Then(Click(&dlg, IDC_CONVERT_RUN));
@@ -588,14 +602,17 @@ TEST_F(DialogTest, AddedCityIsListedTwiceAndRunTwice)
         EXPECT_EQ(catcher_.boxes[i].caption, "File not found Error");
         EXPECT_EQ(catcher_.boxes[i].text.find(" CITY.R8"), std::string::npos) << catcher_.boxes[i].text;
     }
-    EXPECT_EQ(catcher_.boxes.back().caption, "Task Completed");
-    // Both passes over CITY.R8 leave the converted texture and the first backup.
+    ExpectBox(catcher_.boxes.back(), { "Task Completed",
+                                       "Night light flicker removed from 3 of 11 textures.",
+                                       MB_ICONWARNING, dlg });
+    ExpectConverted(fs98, fs98 + "\\Texture\\FlikBack", { "EXTRA.R8", "LOCKED.R8" });
     std::string now, kept;
     ASSERT_TRUE(ReadFileBytes(fs98 + "\\Texture\\city.r8", &now));
     ASSERT_TRUE(ReadFileBytes(fs98 + "\\Texture\\FlikBack\\CITY.R8", &kept));
     EXPECT_TRUE(now == Remapped(originals_[fs98 + "\\Texture\\CITY.R8"]));
     EXPECT_TRUE(kept == originals_[fs98 + "\\Texture\\CITY.R8"]);
-    EXPECT_EQ(ListFiles(fs98 + "\\Texture\\FlikBack"), std::vector<std::string>{ "CITY.R8" });
+    EXPECT_EQ(ListFiles(fs98 + "\\Texture\\FlikBack"),
+              (std::vector<std::string>{ "CITY.R8", "EXTRA.R8", "LOCKED.R8" }));
 }
 
 // Accept with nothing picked, Cancel, Esc and the close box all add nothing.

@@ -51,31 +51,38 @@ struct ValueCase {
     std::string label;
     DWORD type;
     std::string data;    // the stored bytes
-    bool accepted;
+    bool accepted;       // by the reader
     std::string text;    // the field's text when accepted
+    // Taken by detection as an install folder: accepted, and absolute.
+    bool detected = false;
 };
 
 std::vector<ValueCase> ValueCases()
 {
     std::vector<ValueCase> cases;
-    for (size_t n : { 0, 1, 298, 299, 300, 301, 4000 }) {
+    for (size_t n : { 0, 1, 2, 298, 299, 300, 301, 4000 }) {
         for (bool zero : { true, false }) {
             std::string text = FolderText(n);
-            // Only 1 to 299 characters leave room for the terminator.
+            // Only 1 to 299 characters leave room for the terminator; "C"
+            // is no absolute folder, "C:" the shortest one.
             bool ok = n >= 1 && n <= 299;
             cases.push_back({ "REG_SZ " + std::to_string(n) + " chars " +
                                   (zero ? "with" : "without") + " terminator",
                               REG_SZ, zero ? text + std::string(1, '\0') : text, ok,
-                              ok ? text : "" });
+                              ok ? text : "", ok && n >= 2 });
         }
     }
     std::string folder = "C:\\FS98";
     cases.push_back({ "REG_SZ text, zero, junk within the field", REG_SZ,
-                      folder + std::string(1, '\0') + std::string(200, 'J'), true, folder });
+                      folder + std::string(1, '\0') + std::string(200, 'J'), true, folder, true });
     // The data does not fit the field, whatever its first zero says: refused.
     cases.push_back({ "REG_SZ text, zero, junk to 4000 bytes", REG_SZ,
                       folder + std::string(1, '\0') + std::string(3992, 'J'), false, "" });
     cases.push_back({ "REG_SZ only a zero", REG_SZ, std::string(1, '\0'), false, "" });
+    cases.push_back({ "REG_SZ all high bytes after the drive", REG_SZ,
+                      "C:\\" + std::string(117, '\xE9'), true, "C:\\" + std::string(117, '\xE9'),
+                      true });
+    // Read whole, but no absolute folder.
     cases.push_back({ "REG_SZ all high bytes", REG_SZ, std::string(120, '\xE9'), true,
                       std::string(120, '\xE9') });
     cases.push_back({ "REG_DWORD spelling C:\\", REG_DWORD, std::string("C:\\\0", 4), false, "" });
@@ -158,18 +165,18 @@ TEST(RobustFields, DetectionValuesThroughTheMainWindow)
         for (const EditionNames& e : kEditions) {
             Edition* ed = GetEdition(e.id);
             std::string who = std::string(e.detectValue) + " " + c.label;
-            EXPECT_EQ(ed->present, c.accepted) << who;
-            EXPECT_EQ(std::string(ed->installFolder), c.text) << who;
+            EXPECT_EQ(ed->present, c.detected) << who;
+            EXPECT_EQ(std::string(ed->installFolder), c.detected ? c.text : "") << who;
             // The window's creation clears the first byte of each folder
             // itself, before detection; the rest is still the canary.
             EXPECT_EQ(ed->backupFolder[0], '\0') << who;
             ed->backupFolder[0] = 'K';
             ExpectCanaries(ed, kInstallFolder, who);
         }
-        EXPECT_EQ(Enabled(wnd, IDC_REMOVE_FS98), c.accepted);
-        EXPECT_EQ(Enabled(wnd, IDC_RESTORE_FS98), c.accepted);
-        EXPECT_EQ(Enabled(wnd, IDC_REMOVE_FS95), c.accepted);
-        EXPECT_EQ(Enabled(wnd, IDC_RESTORE_FS95), c.accepted);
+        EXPECT_EQ(Enabled(wnd, IDC_REMOVE_FS98), c.detected);
+        EXPECT_EQ(Enabled(wnd, IDC_RESTORE_FS98), c.detected);
+        EXPECT_EQ(Enabled(wnd, IDC_REMOVE_FS95), c.detected);
+        EXPECT_EQ(Enabled(wnd, IDC_RESTORE_FS95), c.detected);
         EXPECT_TRUE(boxes.boxes.empty()) << "detection failures are silent";
         DestroyWindow(wnd);
         MSG msg;
@@ -194,7 +201,8 @@ TEST(RobustFields, DetectionValuesThroughTheMainWindow)
             ExpectCanaries(ed, kInstallFolder, who);
         }
         Tried("detection Path/InstallDir " + c.label + " -> " +
-              (c.accepted ? "accepted in full" : "refused"));
+              (c.detected ? "accepted in full"
+               : c.accepted ? "read in full, no absolute folder: not found" : "refused"));
     }
 }
 
@@ -245,12 +253,14 @@ TEST(RobustFields, StoredBackupFolders)
 }
 
 // The default backup folder composed from a long install folder: a default
-// that fits is used and stored in full, one that does not is refused and
-// nothing is stored.
+// that fits is used, and stored in full once it exists; one that does not fit
+// is refused and nothing is stored. The system makes no folder of 260
+// characters or more through the ANSI calls, so such a default is used for
+// the dialog only.
 TEST(RobustFields, DefaultBackupFolderAroundThePathField)
 {
     for (const EditionNames& e : kEditions) {
-        for (size_t length : { 299, 300, 301 }) {
+        for (size_t length : { 259, 299, 300, 301 }) {
             RegistrySandbox sandbox;
             TempDir tmp;
             ResetEditions();
@@ -258,9 +268,17 @@ TEST(RobustFields, DefaultBackupFolderAroundThePathField)
             Edition* ed = GetEdition(e.id);
             // No settings key: the subfolder chosen for that case.
             std::string sub = e.defaultSub;
-            // Under a folder that does not exist, so nothing is made on disk.
-            std::string install = tmp / "missing\\";
-            install += std::string(length - sub.size() - install.size(), 'L');
+            // Under a folder that does not exist, so nothing is made on disk,
+            // but for the one default the system can make.
+            const bool made = length < 260;
+            std::string install;
+            if (made) {
+                install = DeepFolder(tmp / "here", length - sub.size());
+                ASSERT_TRUE(MakeDirLong(install + "\\Texture"));
+            } else {
+                install = tmp / "missing\\";
+                install += std::string(length - sub.size() - install.size(), 'L');
+            }
             ASSERT_EQ(install.size() + sub.size(), length);
             ASSERT_TRUE(CopyText(ed->installFolder, sizeof ed->installFolder, install.c_str()));
             std::string who = std::string(e.settingsValue) + " default of " +
@@ -271,11 +289,12 @@ TEST(RobustFields, DefaultBackupFolderAroundThePathField)
             bool fits = length <= 299;
             EXPECT_EQ(std::string(ed->backupFolder), fits ? install + sub : std::string());
             ExpectCanaries(ed, kBackupFolder, who);
+            EXPECT_EQ(DirExists(install + sub), made);
             DWORD type = 0;
             std::string stored;
             bool has = RegistrySandbox::GetRaw(HKEY_USERS, kSettingsKey, e.settingsValue, &type,
                                                &stored);
-            EXPECT_EQ(has, fits);
+            EXPECT_EQ(has, made);
             if (has) {
                 // Stored without a terminator, which Wine may add on reading.
                 if (!stored.empty() && stored.back() == '\0')
@@ -284,9 +303,12 @@ TEST(RobustFields, DefaultBackupFolderAroundThePathField)
                 EXPECT_EQ(type, (DWORD)REG_SZ);
             }
             char field[FOLDER_CAP];
-            EXPECT_EQ(ReadStoredBackupFolder(ed, field, sizeof field), fits);
-            EXPECT_EQ(std::string(field), fits ? install + sub : std::string());
-            Tried(who + " -> " + (fits ? "used and stored in full" : "refused, nothing stored"));
+            EXPECT_EQ(ReadStoredBackupFolder(ed, field, sizeof field), made);
+            EXPECT_EQ(std::string(field), made ? install + sub : std::string());
+            Tried(who + " -> " + (made ? "made, used and stored in full"
+                                  : fits ? "used for the dialog, not made, nothing stored"
+                                         : "refused, nothing stored"));
+            RemoveLong(tmp.path());
         }
     }
 }
@@ -376,7 +398,7 @@ TEST(RobustFields, ComposedPathsAroundThePathField)
 {
     const std::string name = kName;
     for (LongWhich which : { kTexturePath, kBackupPath }) {
-        for (size_t length : { 299, 300, 301 }) {
+        for (size_t length : { 259, 260, 299, 300, 301 }) {
             const char* what = which == kTexturePath ? "texture path" : "backup path";
             SCOPED_TRACE(std::string(what) + " " + std::to_string(length));
             LongRun run;
@@ -408,48 +430,95 @@ TEST(RobustFields, ComposedPathsAroundThePathField)
             run.Run(name);
 
             std::string outcome;
-            // Within the field the path is used in full. What the system does
-            // with a plain path that long is this platform's, and pinned here:
-            // Wine's CreateFileA and GetFileAttributesA refuse ANSI paths of
-            // 260 characters or more, as Windows does: a texture there cannot
-            // be opened, and a backup folder that long is not found, so the
-            // texture has no backup and is left as it is.
-            if (length > 299) {
+            // The ANSI file calls refuse a path of 260 characters or more
+            // (Wine's as Windows'), so the run refuses it before any of them,
+            // as it refuses one the field cannot hold: a path cut to the
+            // field would name another file.
+            if (length >= 260) {
                 ExpectBoxes(run.boxes,
                             { About("Path Error",
                                     "ERROR : The path of the file " + name + " is too long."),
                               Partly(0, 1) },
                             run.owner);
                 EXPECT_EQ(ReadLong(texturePath), original);
-                EXPECT_EQ(ReadLong(cutPath), decoy);
-                outcome = "\"Path Error\", nothing touched, the file at the cut path untouched";
-            } else if (which == kBackupPath) {
-                ExpectBoxes(run.boxes,
-                            { About("Backup Error",
-                                    "ERROR : The file " + name + " could not be backed up."),
-                              Partly(0, 1) },
-                            run.owner);
-                EXPECT_EQ(ReadLong(texturePath), original);
-                outcome = "used in full, the folder not found by the system (\"Backup Error\"), "
-                          "nothing touched";
+                if (!cutPath.empty()) {
+                    EXPECT_EQ(ReadLong(cutPath), decoy);
+                }
+                outcome = "\"Path Error\", nothing touched";
             } else {
-                ExpectBoxes(run.boxes,
-                            { About("File not found Error",
-                                    "ERROR : The file " + name + "could not be opened."),
-                              Partly(0, 1) },
-                            run.owner);
-                EXPECT_EQ(ReadLong(texturePath), original);
-                outcome = "used in full, not opened by the system (\"File not found Error\"), "
-                          "nothing touched";
+                ExpectBoxes(run.boxes, { kDone }, run.owner);
+                EXPECT_EQ(ReadLong(texturePath), Remapped(original));
+                EXPECT_EQ(ReadLong(backupPath), original);
+                outcome = "converted in full";
             }
             {
                 std::vector<std::string> backups = ListLong(run.backup);
                 if (!cutPath.empty() && which == kBackupPath)
                     EXPECT_EQ(backups, std::vector<std::string>{ CutName(name, length - 299) });
+                else if (length < 260)
+                    EXPECT_EQ(backups, std::vector<std::string>{ name });
                 else
                     EXPECT_TRUE(backups.empty());
             }
             Tried(std::string(what) + " of " + std::to_string(length) + " bytes -> " + outcome);
+        }
+    }
+}
+
+// The recovery of a run cut short, around the same limit: a backup whose
+// texture path is too long is passed over (nothing tells whether its texture
+// needs it), one whose own path is too long while its texture is missing is
+// reported and counted.
+TEST(RobustFields, RecoveryAroundThePathLimit)
+{
+    const std::string name = kName;
+    for (LongWhich which : { kTexturePath, kBackupPath }) {
+        for (size_t length : { 259, 260 }) {
+            const char* what = which == kTexturePath ? "texture path" : "backup path";
+            SCOPED_TRACE(std::string(what) + " " + std::to_string(length));
+            LongRun run;
+            if (which == kTexturePath)
+                run.Folders(DeepFolder(run.tmp / "I", length - 9 - name.size()), run.tmp / "B");
+            else
+                run.Folders(run.tmp / "I", DeepFolder(run.tmp / "B", length - 1 - name.size()));
+            std::string texturePath = run.textures + "\\" + name;
+            std::string backupPath = run.backup + "\\" + name;
+            ASSERT_EQ((which == kTexturePath ? texturePath : backupPath).size(), length);
+            // Moved into the backup folder, then the run was ended.
+            std::string original = MakeTexture(TEXTURE_SIZE, 11);
+            ASSERT_TRUE(WriteLong(backupPath, original));
+            std::vector<CaughtBox> boxes;
+            HWND owner = NULL;
+            {
+                ListHost host;
+                boxes = host.Convert(run.ed);
+                owner = host.wnd;
+            }
+            std::string outcome;
+            if (length < 260) {
+                ExpectBoxes(boxes, { { "Task Completed",
+                                       "Night light flicker removed. 1 texture left incomplete by "
+                                       "an interrupted run was rewritten from the backup folder.",
+                                       MB_ICONINFORMATION, NULL } },
+                            owner);
+                EXPECT_EQ(ReadLong(texturePath), Remapped(original));
+                outcome = "recovered";
+            } else if (which == kTexturePath) {
+                ExpectBoxes(boxes, { kDone }, owner);
+                EXPECT_EQ(ReadLong(texturePath), "<absent>");
+                outcome = "passed over without a word";
+            } else {
+                ExpectBoxes(boxes,
+                            { About("Path Error",
+                                    "ERROR : The path of the file " + name + " is too long."),
+                              Partly(0, 1) },
+                            owner);
+                EXPECT_EQ(ReadLong(texturePath), "<absent>");
+                outcome = "\"Path Error\", counted as not converted";
+            }
+            EXPECT_EQ(ReadLong(backupPath), original);
+            Tried(std::string("recovery, ") + what + " of " + std::to_string(length) +
+                  " bytes -> " + outcome);
         }
     }
 }

@@ -81,7 +81,7 @@ unsigned SeedFromEnvironment()
 // cannot be moved into the backup folder.
 bool Unobstructed(Fault f)
 {
-    return f == kNormal || f == kDuplicated || f == kLong || f == kReadOnlyTexture;
+    return f == kNormal || f == kDuplicated || f == kReadOnlyTexture;
 }
 
 int RoundsFromEnvironment()
@@ -230,12 +230,17 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
                                          " is shorter than 65,536 bytes."),
                           1u);
             }
+            if (e.fault == kLong) {
+                EXPECT_EQ(captions.count("Size Error|ERROR : The file " + e.name +
+                                         " is longer than 65,536 bytes."),
+                          1u);
+            }
             if (e.fault == kHeldNoSharing) {
                 EXPECT_EQ(captions.count("File not found Error|ERROR : The file " + e.name +
                                          "could not be opened."),
                           1u);
             }
-            if (folderFault != kFolderOk && e.exists && e.original.size() >= 65536 &&
+            if (folderFault != kFolderOk && e.exists && e.original.size() == 65536 &&
                 e.fault != kHeldNoSharing) {
                 EXPECT_EQ(captions.count("Backup Error|ERROR : The file " + e.name +
                                          " could not be backed up."),

@@ -354,10 +354,16 @@ bool RunUnix(const std::string& command, const std::function<bool()>& done)
     ZeroMemory(&si, sizeof si);
     si.cb = sizeof si;
     PROCESS_INFORMATION pi;
+    ZeroMemory(&pi, sizeof pi);
     if (!CreateProcessA(NULL, line.data(), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
         return false;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    // Wine starts a Unix program with no process handle, and the thread
+    // handle it then gives back is not the child's: closing it closed some
+    // other handle of this process (seen: a registry sandbox key).
+    if (pi.hProcess != NULL) {
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
     for (int i = 0; i < 500; ++i) {
         if (done())
             return true;

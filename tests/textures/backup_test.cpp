@@ -212,11 +212,53 @@ TEST_F(BackupFolder, DefaultThatDoesNotFitIsRefused)
         EstablishBackupFolder(ed);
         if (len == 283) {
             EXPECT_EQ(std::string(ed->backupFolder), "");
-            EXPECT_FALSE(ValueExists("Path"));
         } else {
+            // Used whole; a folder that long is never made, so never stored.
             EXPECT_EQ(std::string(ed->backupFolder), install + "\\Texture\\FlikBack");
-            ExpectStored("Path", install + "\\Texture\\FlikBack");
         }
+        EXPECT_FALSE(ValueExists("Path"));
+    }
+}
+
+// A default that is still not there after the attempt to make it is used for
+// that dialog only, so that the next opening, once the install folder was put
+// right, makes and stores the right one.
+TEST_F(BackupFolder, ADefaultThatIsNotThereIsUsedButNotStored)
+{
+    struct Case {
+        const char* what;
+        bool link;  // the texture folder a link elsewhere, else no install there
+    };
+    for (const Case& c : { Case{ "no install folder there", false },
+                           Case{ "a texture folder that is a link", true } }) {
+        SCOPED_TRACE(c.what);
+        RegistrySandbox::DeleteTree(HKEY_USERS, ".Default");
+        ResetEditions();
+        Edition* ed = GetEdition(EDITION_FS98);
+        const std::string bad = tmp / (c.link ? "Linked" : "Missing");
+        const std::string elsewhere = tmp / "Elsewhere";
+        if (c.link) {
+            MakeDir(bad);
+            MakeDir(elsewhere);
+            ASSERT_TRUE(MakeLink(bad + "\\Texture", elsewhere));
+        }
+        ASSERT_TRUE(CopyText(ed->installFolder, sizeof ed->installFolder, bad.c_str()));
+        for (int opening = 0; opening < 2; ++opening) {
+            EstablishBackupFolder(ed);
+            EXPECT_EQ(std::string(ed->backupFolder), bad + "\\Texture\\FlikBack");
+            EXPECT_FALSE(ValueExists("Path"));
+        }
+        EXPECT_FALSE(DirExists(elsewhere + "\\FlikBack"));
+        char read[FOLDER_CAP] = "x";
+        EXPECT_FALSE(ReadStoredBackupFolder(ed, read, sizeof read));
+
+        // The install folder put right: its own default, made and stored.
+        Edition* fixed = Install(EDITION_FS98, c.link ? "FixedLink" : "Fixed");
+        EstablishBackupFolder(fixed);
+        const std::string want = std::string(fixed->installFolder) + "\\Texture\\FlikBack";
+        EXPECT_EQ(std::string(fixed->backupFolder), want);
+        EXPECT_TRUE(DirExists(want));
+        ExpectStored("Path", want);
     }
 }
 

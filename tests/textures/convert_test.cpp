@@ -58,8 +58,13 @@ struct Scene {
     // A backup made of this very texture earlier (converted, then restored).
     void KeptBackupOf(const std::string& name)
     {
-        oldBackups[name] = originals[name];
-        WriteFileBytes(backup + "\\" + name, oldBackups[name]);
+        Kept(name, originals[name]);
+    }
+    // Any other file already kept under the name.
+    void Kept(const std::string& name, const std::string& bytes)
+    {
+        oldBackups[name] = bytes;
+        WriteFileBytes(backup + "\\" + name, bytes);
     }
     void Hold(const std::string& name, DWORD share)
     {
@@ -147,7 +152,7 @@ std::vector<RunCase> RunCases()
                       { { "BURB.R8", kUntouched }, { "CITY.R8", kUntouched } } });
     cases.push_back({ "a backup of that texture already present",
                       [](Scene& s) {
-                          s.Texture("CITY.R8", 70000, 7);
+                          s.Texture("CITY.R8", 65536, 7);
                           s.KeptBackupOf("CITY.R8");
                       },
                       { "CITY.R8" },
@@ -173,6 +178,22 @@ std::vector<RunCase> RunCases()
                                               "another file of that name is already kept."),
                         Partly(0, 1) },
                       { { "CITY.R8", kUntouched } } });
+    // A kept file that is only the start of this texture, or empty, is not
+    // it: the texture's only copy would be lost by rewriting it.
+    cases.push_back({ "an empty file or a start of the texture already kept",
+                      [](Scene& s) {
+                          s.Texture("CITY.R8", 65536, 26);
+                          s.Kept("CITY.R8", "");
+                          s.Texture("URBAN.R8", 65536, 27);
+                          s.Kept("URBAN.R8", s.originals["URBAN.R8"].substr(0, 65535));
+                      },
+                      { "CITY.R8", "URBAN.R8" },
+                      { About("Backup Error", "ERROR : The file CITY.R8 could not be backed up: "
+                                              "another file of that name is already kept."),
+                        About("Backup Error", "ERROR : The file URBAN.R8 could not be backed up: "
+                                              "another file of that name is already kept."),
+                        Partly(0, 2) },
+                      { { "CITY.R8", kUntouched }, { "URBAN.R8", kUntouched } } });
     cases.push_back({ "a backup folder that does not exist",
                       [](Scene& s) {
                           s.Texture("CITY.R8", 65536, 9);
@@ -229,11 +250,18 @@ std::vector<RunCase> RunCases()
                         About("Size Error", "ERROR : The file C.R8 is shorter than 65,536 bytes."),
                         Partly(1, 3) },
                       { { "A.R8", kConverted }, { "B.R8", kUntouched }, { "C.R8", kUntouched } } });
-    cases.push_back({ "a file longer than 65,536 bytes",
-                      [](Scene& s) { s.Texture("CITY.R8", 65536 + 4000, 16); },
-                      { "CITY.R8" },
-                      { kDone },
-                      { { "CITY.R8", kConverted } } });
+    // Cut to 65,536 bytes, its end would be lost without a word.
+    cases.push_back({ "files longer than 65,536 bytes, before a full one",
+                      [](Scene& s) {
+                          s.Texture("A.R8", 65537, 16);
+                          s.Texture("B.R8", 65536 + 4000, 29);
+                          s.Texture("C.R8", 65536, 30);
+                      },
+                      { "A.R8", "B.R8", "C.R8" },
+                      { About("Size Error", "ERROR : The file A.R8 is longer than 65,536 bytes."),
+                        About("Size Error", "ERROR : The file B.R8 is longer than 65,536 bytes."),
+                        Partly(1, 3) },
+                      { { "A.R8", kUntouched }, { "B.R8", kUntouched }, { "C.R8", kConverted } } });
     cases.push_back({ "a read-only texture",
                       [](Scene& s) {
                           s.Texture("CITY.R8", 65536, 17);
@@ -309,7 +337,8 @@ std::vector<RunCase> RunCases()
 }
 
 // Every name on disk is untouched, or converted with its original backed up:
-// never lost, never half written.
+// never lost, never half written. A backup kept from before is never changed,
+// and a texture is rewritten over it only when it holds that very texture.
 void ExpectNothingLost(const Scene& s)
 {
     for (const auto& it : s.originals) {
@@ -318,11 +347,11 @@ void ExpectNothingLost(const Scene& s)
         bool hasNow = ReadFileBytes(s.textures + "\\" + it.first, &now);
         bool hasKept = ReadFileBytes(s.backup + "\\" + it.first, &kept);
         auto old = s.oldBackups.find(it.first);
-        if (old != s.oldBackups.end()) {
-            EXPECT_TRUE(hasKept && kept == old->second);
-            continue;
+        bool hadBackup = old != s.oldBackups.end();
+        if (hadBackup) {
+            EXPECT_TRUE(hasKept && kept == old->second) << "an earlier backup was changed";
         }
-        bool untouched = hasNow && now == it.second && !hasKept;
+        bool untouched = hasNow && now == it.second && (hadBackup || !hasKept);
         bool converted = hasKept && kept == it.second && hasNow && now == Remapped(it.second);
         EXPECT_TRUE(untouched || converted);
     }
@@ -357,9 +386,9 @@ void ExpectOutcome(const Scene& s, const std::string& name, Outcome outcome)
     case kKeptBackup: {
         ASSERT_NE(orig, s.originals.end());
         EXPECT_TRUE(hasKept && kept == s.oldBackups.at(name));
-        // In place: the first block converted, nothing cut off after it.
-        std::string want = Remapped(orig->second) + orig->second.substr(65536);
-        EXPECT_TRUE(hasNow && now == want);
+        // Rewritten in place over the backup it already has.
+        EXPECT_TRUE(hasNow && now == Remapped(orig->second));
+        EXPECT_EQ(now.size(), 65536u);
         break;
     }
     }
