@@ -325,7 +325,7 @@ double OursRestore(const Install& in)
 }
 
 // The same proof and copy with the fewest calls: each texture read and
-// checked to be the converted backup, then written over in place.
+// checked to be the converted backup, then the backup copied over it.
 double BareRestore(const Install& in)
 {
     static uint8_t backup[TEXTURE_SIZE];
@@ -335,22 +335,22 @@ double BareRestore(const Install& in)
     HANDLE h = FindFirstFileA((in.backup + "\\*.r8").c_str(), &fd);
     if (h != INVALID_HANDLE_VALUE) {
         do {
-            HANDLE from = CreateFileA((in.backup + "\\" + fd.cFileName).c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-            DWORD got = 0, have = 0, n = 0;
-            ReadFile(from, backup, TEXTURE_SIZE, &got, NULL);
-            CloseHandle(from);
-            HANDLE to = CreateFileA((in.texture + "\\" + fd.cFileName).c_str(),
-                                    GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
-            ReadFile(to, texture, sizeof texture, &have, NULL);
+            std::string from = in.backup + "\\" + fd.cFileName;
+            std::string to = in.texture + "\\" + fd.cFileName;
+            HANDLE f = CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                                   0, NULL);
+            DWORD got = 0, have = 0;
+            ReadFile(f, backup, TEXTURE_SIZE, &got, NULL);
+            CloseHandle(f);
+            f = CreateFileA(to.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+            ReadFile(f, texture, sizeof texture, &have, NULL);
+            CloseHandle(f);
             bool converted = have == got;
             for (DWORD i = 0; i < have && converted; ++i)
                 converted = texture[i] == g_expect[backup[i]];
             if (!converted)
                 Fail("bare restore", "a texture is not the converted backup");
-            SetFilePointer(to, 0, NULL, FILE_BEGIN);
-            WriteFile(to, backup, got, &n, NULL);
-            CloseHandle(to);
+            CopyFileA(from.c_str(), to.c_str(), FALSE);
         } while (FindNextFileA(h, &fd));
         FindClose(h);
     }

@@ -1,6 +1,8 @@
 #include <windows.h>
 #include <strsafe.h>
 
+#include <string.h>
+
 #include "restore.h"
 
 #include "backup.h"
@@ -18,6 +20,7 @@ namespace {
 // than the backup's first block.
 uint8_t g_backupBlock[TEXTURE_SIZE];
 uint8_t g_textureBlock[TEXTURE_SIZE + 1];
+uint8_t g_convertedBlock[TEXTURE_SIZE];
 
 // One restore: its folders and where its copies are made.
 struct Restoring {
@@ -108,11 +111,7 @@ bool CopyContents(HANDLE from, HANDLE to)
 
 bool SameBytes(const uint8_t* a, const uint8_t* b, DWORD n)
 {
-    for (DWORD i = 0; i < n; ++i) {
-        if (a[i] != b[i])
-            return false;
-    }
-    return true;
+    return n == 0 || memcmp(a, b, n) == 0;
 }
 
 // Do the rest of two open files, from where each stands, hold the same bytes?
@@ -178,11 +177,10 @@ Standing TextureStanding(const char* dest, HANDLE from, DWORD got)
         standing = STANDS_BACKUP;
     } else if (whole && have <= TEXTURE_SIZE) {
         // What a run writes: the remapped first block, or a start of it.
-        standing = STANDS_CONVERTED;
-        for (DWORD i = 0; i < have && standing == STANDS_CONVERTED; ++i) {
-            if (g_textureBlock[i] != RemappedValue(g_backupBlock[i]))
-                standing = STANDS_OTHER;
-        }
+        memcpy(g_convertedBlock, g_backupBlock, have);
+        RemapBytes(g_convertedBlock, have);
+        if (SameBytes(g_textureBlock, g_convertedBlock, have))
+            standing = STANDS_CONVERTED;
     } else if (whole && SameBytes(g_textureBlock, g_backupBlock, TEXTURE_SIZE)) {
         // Both longer than a block: the rest decides.
         LONG high = 0;
