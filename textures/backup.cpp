@@ -5,7 +5,7 @@
 #include "backup.h"
 
 #include "editions.h"
-#include "files.h"
+#include "hold.h"
 #include "regtext.h"
 #include "text.h"
 
@@ -55,12 +55,15 @@ void EstablishBackupFolder(Edition* ed)
 
     // An existing folder is fine; one that cannot be made makes the moves
     // into it fail later, and those names are then left untouched. Nothing is
-    // made inside a texture folder that is a link: it would be made wherever
-    // the link points, and runs refuse such a folder anyway.
-    char textureFolder[FOLDER_CAP];
-    if (JoinText(textureFolder, sizeof textureFolder, ed->installFolder, "\\Texture", NULL) &&
-        !IsLink(textureFolder))
+    // made through a link below the install folder (the texture folder that
+    // is one): it would be made wherever the link points, and runs refuse
+    // such a folder anyway. The folders on the way are held while it is
+    // made, so that none of them can be swapped for a link meanwhile.
+    HeldFolders held;
+    InitHeld(&held);
+    if (HoldFolderWay(&held, ed->backupFolder, strlen(ed->installFolder)) == HOLD_DONE)
         CreateDirectoryA(ed->backupFolder, NULL);
+    ReleaseHeld(&held);
     // A folder that is still not there (the install folder names nothing, or
     // it was not made in a texture folder that is a link) is used for this
     // dialog only: stored, it would be used from then on, and fail, even

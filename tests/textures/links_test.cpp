@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "../../app/app.h"
+#include "../../dialogs/dialogs.h"
 #include "../../textures/backup.h"
 #include "../../textures/editions.h"
 #include "../../textures/restore.h"
@@ -224,6 +226,78 @@ TEST(Links, RefusedOrNeverFollowed)
         EXPECT_EQ(Snapshot(p.elsewhere), before) << "the place a link points to was changed";
         c.check(p);
     }
+}
+
+// Opening the conversion dialog sets up the backup folder. With the texture
+// folder a link, nothing may be made where it points; the picture of that
+// place is taken before the dialog opens.
+TEST(Links, ConversionDialogMakesNothingThroughALinkedTextureFolder)
+{
+    RegistrySandbox sandbox;
+    Place p;
+    ASSERT_TRUE(RegisterMainClass(GetModuleHandleA(NULL)));
+    ASSERT_TRUE(MakeLink(p.textures, p.elsewhere));
+    std::map<std::string, std::string> before = Snapshot(p.elsewhere);
+    CopyText(p.ed->installFolder, sizeof p.ed->installFolder, p.install.c_str());
+    p.ed->present = true;
+    BoxCatcher catcher;
+    bool opened = false;
+    catcher.onDialog = [&](HWND dlg) {
+        opened = true;
+        PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+    };
+    EXPECT_TRUE(OpenConversionDialog(p.ed, p.host.wnd));
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(catcher.boxes.empty()) << ShowBoxes(catcher.boxes);
+    EXPECT_EQ(Snapshot(p.elsewhere), before) << "a folder was made through the link";
+    // A folder that is not there is not remembered either.
+    DWORD type = 0;
+    std::string data;
+    EXPECT_FALSE(RegistrySandbox::GetRaw(HKEY_USERS, kSettingsKey, "Path", &type, &data)) << data;
+}
+
+// Names that carry path parts, in the conversion list or in the backup
+// folder (a Linux disk can hold such names, and Wine lists them as they
+// are), are refused by name: nothing outside the two folders is touched.
+TEST(Links, NamesWithPathPartsReachNothing)
+{
+    RegistrySandbox sandbox;
+    Place p;
+    MakeDir(p.textures);
+    p.Open();
+    ASSERT_TRUE(DirExists(p.backup));
+    // What the names would reach: a texture beside the Texture folder, and
+    // a missing one above the install folder that a recovery would write.
+    const std::string beside = p.install + "\\VICTIM.R8";
+    const std::string above = p.tmp / "VICTIM.R8";
+    WriteFileBytes(beside, MakeTexture(kFull, 20));
+    WriteFileBytes(p.textures + "\\CITY.R8", MakeTexture(kFull, 21));
+    const std::string fromLinux = "..\\..\\VICTIM.R8";
+    std::string source = p.tmp / "whole.r8";
+    WriteFileBytes(source, MakeTexture(kFull, 22));
+    std::string cmd = "/bin/cp \"" + UnixPath(source) + "\" \"" + UnixPath(p.backup) + "/" + fromLinux + "\"";
+    ASSERT_TRUE(RunUnix(cmd, [&] { return !ListFiles(p.backup).empty(); })) << cmd;
+    DeleteFileA(source.c_str());
+    std::map<std::string, std::string> install = Snapshot(p.install);
+
+    // The recovery first, then the list in its (sorted) order.
+    ExpectBoxes(p.Convert({ "..\\VICTIM.R8", "CITY.R8", "C:VICTIM.R8", "\\VICTIM.R8", ".." }),
+                { About("File not found Error", "ERROR : The file " + fromLinux + "could not be opened."),
+                  About("File not found Error", "ERROR : The file ..could not be opened."),
+                  About("File not found Error", "ERROR : The file ..\\VICTIM.R8could not be opened."),
+                  About("File not found Error", "ERROR : The file \\VICTIM.R8could not be opened."),
+                  About("File not found Error", "ERROR : The file C:VICTIM.R8could not be opened."),
+                  Partly(1, 6) },
+                p.host.wnd);
+    EXPECT_FALSE(FileExists(above));
+    EXPECT_EQ(Read(beside), MakeTexture(kFull, 20));
+    EXPECT_EQ(Read(p.textures + "\\CITY.R8"), Remapped(MakeTexture(kFull, 21)));
+    EXPECT_EQ(Read(p.backup + "\\CITY.R8"), MakeTexture(kFull, 21));
+    // Only CITY.R8 changed below the install folder, as the run moved it.
+    std::map<std::string, std::string> now = Snapshot(p.install);
+    install["Texture\\CITY.R8"] = now["Texture\\CITY.R8"];
+    install["Texture\\FlikBack\\CITY.R8"] = now["Texture\\FlikBack\\CITY.R8"];
+    EXPECT_EQ(now, install);
 }
 
 }  // namespace
