@@ -69,9 +69,11 @@ bool EnsureTempFolder(Restoring* r)
                 continue;
             break;  // the texture folder itself is not usable
         }
+        // The folders above it are held and checked already (the install
+        // folder may be a link); the new one itself must be a plain folder.
         HeldFolders one;
         InitHeld(&one);
-        if (HoldFolderWay(&one, r->temp, 0) == HOLD_DONE && one.count > 0) {
+        if (HoldFolderWay(&one, r->temp, strlen(r->texture)) == HOLD_DONE && one.count > 0) {
             // The last handle is the new folder; those above are held already.
             r->tempHeld = one.handle[one.count - 1];
             one.count--;

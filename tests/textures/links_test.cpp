@@ -169,6 +169,25 @@ std::vector<LinkCase> Cases()
             EXPECT_EQ(Read(p.textures + "\\CITY.R8"), Remapped(MakeTexture(kFull, 3)));
             EXPECT_EQ(Read(p.backup + "\\CITY.R8"), MakeTexture(kFull, 3));
         } });
+    cases.push_back({ "a restore: the simulator's folder reached through a link",
+        [](Place& p) {
+            std::string real = p.tmp / "Moved";
+            MakeDir(real);
+            MakeDir(real + "\\Texture");
+            EXPECT_TRUE(MakeLink(p.install + "2", real));
+            p.install += "2";
+            p.textures = p.install + "\\Texture";
+            p.backup = p.textures + "\\FlikBack";
+            p.Open();
+            WriteFileBytes(p.backup + "\\CITY.R8", MakeTexture(kFull, 7));
+            WriteFileBytes(p.textures + "\\CITY.R8", Remapped(MakeTexture(kFull, 7)));
+            return std::vector<CaughtBox>{ kRestored };
+        },
+        true,
+        [](Place& p) {
+            EXPECT_EQ(Read(p.textures + "\\CITY.R8"), MakeTexture(kFull, 7));
+            EXPECT_EQ(ListFiles(p.textures), std::vector<std::string>{ "CITY.R8" });
+        } });
     cases.push_back({ "a restore: the texture is a link to a file elsewhere",
         [](Place& p) {
             MakeDir(p.textures);
