@@ -113,6 +113,20 @@ HoldResult HoldFolderWay(HeldFolders* held, const char* folder, size_t linkable)
     return HOLD_DONE;
 }
 
+bool HoldPlainFolder(const char* folder, HANDLE* handle)
+{
+    HeldFolders one;
+    InitHeld(&one);
+    *handle = INVALID_HANDLE_VALUE;
+    if (HoldOne(&one, folder, false) != STEP_HELD || one.count > 1) {
+        ReleaseHeld(&one);
+        return false;
+    }
+    if (one.count == 1)
+        *handle = one.handle[0];
+    return true;
+}
+
 void ReleaseHeld(HeldFolders* held)
 {
     while (held->count > 0)

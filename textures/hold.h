@@ -37,6 +37,11 @@ void InitHeld(HeldFolders* held);
 // link check is made.
 HoldResult HoldFolderWay(HeldFolders* held, const char* folder, size_t linkable);
 
+// Holds the one plain folder `folder`, whose way is held already, into
+// *handle (INVALID_HANDLE_VALUE where folders cannot be opened); false when
+// it is not there, not a folder, a link, or cannot be held.
+bool HoldPlainFolder(const char* folder, HANDLE* handle);
+
 // Lets every held folder go.
 void ReleaseHeld(HeldFolders* held);
 

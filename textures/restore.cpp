@@ -33,6 +33,7 @@ struct Restoring {
     // one in the texture folder would be looked for among all its files.
     char temp[FOLDER_CAP];
     HANDLE tempHeld;
+    bool tempMade;
     bool tempTried;
 };
 
@@ -55,7 +56,7 @@ bool TempFolderName(const char* texture, int attempt, char (&dst)[FOLDER_CAP])
 // folder is held, so that it cannot be swapped while copies pass through it.
 bool EnsureTempFolder(Restoring* r)
 {
-    if (r->tempHeld != INVALID_HANDLE_VALUE)
+    if (r->tempMade)
         return true;
     if (r->tempTried)
         return false;
@@ -69,18 +70,10 @@ bool EnsureTempFolder(Restoring* r)
                 continue;
             break;  // the texture folder itself is not usable
         }
-        // The folders above it are held and checked already (the install
-        // folder may be a link); the new one itself must be a plain folder.
-        HeldFolders one;
-        InitHeld(&one);
-        if (HoldFolderWay(&one, r->temp, strlen(r->texture)) == HOLD_DONE && one.count > 0) {
-            // The last handle is the new folder; those above are held already.
-            r->tempHeld = one.handle[one.count - 1];
-            one.count--;
-            ReleaseHeld(&one);
+        // The folders above it are held and checked already.
+        r->tempMade = HoldPlainFolder(r->temp, &r->tempHeld);
+        if (r->tempMade)
             return true;
-        }
-        ReleaseHeld(&one);
         // Swapped for something else at once: leave it, take another name.
     }
     r->temp[0] = '\0';
@@ -89,10 +82,12 @@ bool EnsureTempFolder(Restoring* r)
 
 void RemoveTempFolder(Restoring* r)
 {
-    if (r->tempHeld == INVALID_HANDLE_VALUE)
+    if (!r->tempMade)
         return;
-    CloseHandle(r->tempHeld);
+    if (r->tempHeld != INVALID_HANDLE_VALUE)
+        CloseHandle(r->tempHeld);
     r->tempHeld = INVALID_HANDLE_VALUE;
+    r->tempMade = false;
     RemoveDirectoryA(r->temp);
 }
 
@@ -417,6 +412,7 @@ void RestoreFlicker(const Edition* ed, HWND owner)
         r.texture = textureFolder;
         r.temp[0] = '\0';
         r.tempHeld = INVALID_HANDLE_VALUE;
+        r.tempMade = false;
         r.tempTried = false;
         RestoreAll(&r);
     }
