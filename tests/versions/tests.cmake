@@ -1,12 +1,16 @@
 # The main-window, dialog and end-to-end tests again, in prefixes set to report
-# Windows XP and Windows 10. The prefixes are made beforehand, beside the
-# other tests; the runs take the display like every Wine GUI test.
+# Windows XP and Windows 10; the dialog and end-to-end tests in one set to
+# report Windows 98, where folders cannot be opened and so are not held.
+# (Wine's registry answers differ in its Windows 98 mode, which the main
+# window's detection table would see, not the program.) The prefixes are
+# made beforehand, beside the other tests; the runs take the display like
+# every Wine GUI test.
 set(VERSION_MATRIX_DIR ${CMAKE_BINARY_DIR}/version-matrix)
 set(VERSION_MATRIX ${CMAKE_CURRENT_LIST_DIR}/version_matrix.sh)
 set(VERSION_MATRIX_VERSIONS winxp win10)
 
 add_test(NAME version_matrix_prefixes
-  COMMAND bash ${VERSION_MATRIX} prepare ${VERSION_MATRIX_DIR} ${VERSION_MATRIX_VERSIONS})
+  COMMAND bash ${VERSION_MATRIX} prepare ${VERSION_MATRIX_DIR} ${VERSION_MATRIX_VERSIONS} win98)
 set_tests_properties(version_matrix_prefixes PROPERTIES
   FIXTURES_SETUP version_matrix TIMEOUT 300)
 add_test(NAME version_matrix_cleanup
@@ -24,6 +28,14 @@ foreach(version ${VERSION_MATRIX_VERSIONS})
     RESOURCE_LOCK "display;prefix_registry"
     TIMEOUT 600)
 endforeach()
+add_test(NAME version_matrix_win98
+  COMMAND bash ${VERSION_MATRIX} run ${VERSION_MATRIX_DIR} win98
+          $<TARGET_FILE:dialogs_tests> $<TARGET_FILE:e2e_tests>)
+set_tests_properties(version_matrix_win98 PROPERTIES
+  FIXTURES_REQUIRED version_matrix
+  ENVIRONMENT "STEDLITE_EXE=$<TARGET_FILE:Stedlite>"
+  RESOURCE_LOCK "display;prefix_registry"
+  TIMEOUT 600)
 
 # The DPI test again in prefixes whose display is set to 120, 144 and 192 DPI
 # (125, 150 and 200 %): the main window's layout scaled, every text whole.

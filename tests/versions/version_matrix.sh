@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs test programs in Wine prefixes set to report another Windows version
-# (winxp, win10) or another display DPI (dpi120, dpi144, dpi192).
+# (win98, winxp, win10) or another display DPI (dpi120, dpi144, dpi192).
 #
 #   version_matrix.sh prepare DIR SETTING...   a fresh prefix DIR/SETTING each
 #   version_matrix.sh run DIR SETTING EXE...   each EXE in DIR/SETTING
@@ -21,6 +21,7 @@ shift 2
 # What Wine's own "ver" prints for each version setting.
 expected_ver() {
   case "$1" in
+    win98) echo "4.10." ;;
     winxp) echo "5.1.2600" ;;
     win10) echo "10.0." ;;
     *) echo "unknown version $1" >&2; return 1 ;;
