@@ -41,12 +41,6 @@ bool HandleAttributes(HANDLE file, DWORD* attrs)
     return true;
 }
 
-bool IsLink(const char* path)
-{
-    DWORD attrs = GetFileAttributesA(path);
-    return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
 bool IsPlainFolder(const char* path)
 {
     DWORD attrs = GetFileAttributesA(path);

@@ -8,9 +8,6 @@
 
 #include <stdint.h>
 
-// Is `path` a link of any kind (junction, symbolic link, mount point)?
-bool IsLink(const char* path);
-
 // Is `path` an existing folder that is not a link?
 bool IsPlainFolder(const char* path);
 
