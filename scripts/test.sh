@@ -12,8 +12,8 @@ for arg in "$@"; do
     -h|--help) usage; exit 0 ;;
   esac
 done
-# CTest takes only options, and ignores words it does not know: a stray word
-# would run the whole suite instead of what was meant.
+# CTest ignores a word it does not know and would run every test, not what
+# was meant: the first argument must be an option.
 if [ $# -gt 0 ] && [[ "$1" != -* ]]; then
   usage >&2
   exit 2
