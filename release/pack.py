@@ -11,41 +11,21 @@ the file libraries and Notepad expect.
 """
 import hashlib
 import os
-import re
 import sys
 import time
 import zipfile
 
-README_WIDTH = 76
-DIZ_LINES, DIZ_WIDTH = 10, 45
+# No __pycache__ left in the source tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import sources  # noqa: E402
+
+USAGE = "usage: pack.py SOURCE_DIR EXE DIST_DIR EPOCH   (EPOCH: the commit's time, seconds)"
 DOS_ARCHIVE = 0x20
 
 
 def fail(msg):
     sys.exit("pack.py: " + msg)
-
-
-def version(src):
-    """Dotted form of the version record's binary version, e.g. 1.0.0.0."""
-    text = open(os.path.join(src, "resources", "version.h"), encoding="ascii").read()
-    m = re.search(r"#define\s+STEDLITE_VERSION_BIN\s+(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)", text)
-    if not m:
-        fail("no STEDLITE_VERSION_BIN in resources/version.h")
-    return ".".join(m.groups())
-
-
-def condition_lines(src):
-    """The conditions of use, line for line as the conditions dialog shows them."""
-    text = open(os.path.join(src, "dialogs", "infodlg.cpp"), encoding="cp1252").read()
-    m = re.search(r"kConditionLines\[\]\s*=\s*\{(.*?)\};", text, re.S)
-    if not m:
-        fail("no kConditionLines in dialogs/infodlg.cpp")
-    lines = []
-    for lit in re.findall(r'"((?:[^"\\]|\\.)*)"', m.group(1)):
-        lines.append(re.sub(r"\\(.)", r"\1", lit))
-    if not lines:
-        fail("kConditionLines is empty")
-    return lines
 
 
 def dos_text(lines, width, what):
@@ -65,31 +45,38 @@ def readme(src, ver):
     lines = []
     for line in template.replace("@VERSION@", ver).split("\n"):
         if line == "@CONDITIONS@":
-            lines.extend(condition_lines(src))
+            lines.extend(sources.condition_lines(src))
         else:
             lines.append(line.rstrip())
     while lines and lines[-1] == "":
         lines.pop()
-    return dos_text(lines, README_WIDTH, "README.TXT")
+    return dos_text(lines, sources.README_WIDTH, "README.TXT")
 
 
 def file_id(src, ver):
     template = open(os.path.join(src, "release", "FILE_ID.DIZ.in"), encoding="utf-8").read()
     lines = template.replace("@VERSION@", ver).rstrip("\n").split("\n")
-    if len(lines) > DIZ_LINES:
-        fail("FILE_ID.DIZ has %d lines, more than %d" % (len(lines), DIZ_LINES))
-    return dos_text(lines, DIZ_WIDTH, "FILE_ID.DIZ")
+    if len(lines) > sources.DIZ_LINES:
+        fail("FILE_ID.DIZ has %d lines, more than %d" % (len(lines), sources.DIZ_LINES))
+    return dos_text(lines, sources.DIZ_WIDTH, "FILE_ID.DIZ")
 
 
 def main():
-    if len(sys.argv) != 5:
-        fail("usage: pack.py SOURCE_DIR EXE DIST_DIR EPOCH")
+    if len(sys.argv) == 2 and sys.argv[1] in ("-h", "--help"):
+        print(USAGE)
+        return
+    if len(sys.argv) != 5 or not sys.argv[4].isdigit():
+        print(USAGE, file=sys.stderr)
+        sys.exit(2)
     src, exe_path, dist, epoch = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
-    ver = version(src)
+    try:
+        ver = sources.version(src)
+        text = readme(src, ver)
+    except sources.SourceError as e:
+        fail(str(e))
     os.makedirs(dist, exist_ok=True)
     out = os.path.join(dist, "Stedlite-%s.zip" % ver)
     exe = open(exe_path, "rb").read()
-    text = readme(src, ver)
     diz = file_id(src, ver)
     sums = "".join("%s  %s\r\n" % (hashlib.sha256(data).hexdigest(), name)
                    for name, data in (("STEDLITE.EXE", exe), ("README.TXT", text)))

@@ -191,6 +191,9 @@ def main(argv):
     usage = ('usage: make_icon.py SRC.txt OUT.ico\n'
              '       make_icon.py --png SRC.txt OUT.png\n'
              '       make_icon.py --check SRC.txt ICO.ico [SRC.txt ICO.ico ...]\n')
+    if argv in (['-h'], ['--help']):
+        sys.stdout.write(usage)
+        return 0
     mode = 'ico'
     if argv and argv[0] in ('--check', '--png'):
         mode = argv[0][2:]

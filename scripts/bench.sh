@@ -8,8 +8,17 @@
 #
 #     bash scripts/bench.sh [REPS]      (default 7)
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
+
+usage() { echo "usage: bash scripts/bench.sh [REPS]   (repetitions of each figure, a whole number from 1; default 7)"; }
+case "${1-}" in
+  -h|--help) usage; exit 0 ;;
+esac
+if [ $# -gt 1 ] || { [ $# -eq 1 ] && ! [[ "$1" =~ ^[1-9][0-9]*$ ]]; }; then
+  usage >&2
+  exit 2
+fi
 reps=${1:-7}
+here=$(cd "$(dirname "$0")" && pwd)
 bash "$here/install-deps.sh"
 source "$here/wine-env.sh"
 
@@ -30,12 +39,11 @@ c="$WINEPREFIX/drive_c"
 mkdir -p "$c/bench"
 cp "$build"/bench/{bench_ui,bench_start,bare_window,remap_speed}.exe "$c/bench/"
 
-printf '%-50s %21s %21s %7s %7s %3s\n' "figure (times in ms)" "Stedlite median/min" \
-  "bare median/min" "ratio" "(min)" "n"
-(cd "$c/bench" && wine bench_ui.exe 'C:\bench\work' "$reps" 300,3000 300,3000 3000 | tail -n +2)
+# bench_ui prints the table's header first.
+(cd "$c/bench" && wine bench_ui.exe 'C:\bench\work' "$reps" 300,3000 300,3000 3000)
 (cd "$c/bench" && wine bench_start.exe $((reps * 3)) 'C:\Stedlite\Stedlite.exe' Flicker \
    'C:\bench\bare_window.exe' BareWindow)
-"$native" native $((reps * 2)) | tail -n +1
+"$native" native $((reps * 2))
 (cd "$c/bench" && wine remap_speed.exe "i686, Wine" $((reps * 2)))
 ours=$(stat -c %s "$build/Stedlite.exe")
 bare=$(stat -c %s "$build/bench/bare_window.exe")

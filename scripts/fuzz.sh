@@ -3,29 +3,28 @@
 # helpers), built natively with clang, libFuzzer and ASan/UBSan.
 #
 #   bash scripts/fuzz.sh [SECONDS] [--grow]   fuzz each target SECONDS (default 20)
-#   bash scripts/fuzz.sh --bench [ROUNDS]     time the remap (default 10000 textures)
 #
 # Each target runs on a copy of its committed corpus in fuzz/corpus/<target>,
 # so a run leaves the tree as it was; --grow merges the inputs that reached
 # new code back into the committed corpus. Exits non-zero on any crash, leak,
 # sanitizer report or failed check; the input that caused it is kept under
-# the build folder (FUZZ_BUILD_DIR, default build-fuzz).
+# the build folder (FUZZ_BUILD_DIR, default build-fuzz). The remap's speed is
+# one of scripts/bench.sh's figures.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-20}
 grow=0
-bench=0
-bench_rounds=10000
 targets=(fuzz_remap fuzz_text)
 
+usage() { echo "usage: bash scripts/fuzz.sh [SECONDS] [--grow]   (seconds for each target, from 1; default 20)"; }
 while [ $# -gt 0 ]; do
   case "$1" in
+    -h|--help) usage; exit 0 ;;
     --grow) grow=1 ;;
-    --bench) bench=1
-             if [ $# -gt 1 ] && [[ "$2" =~ ^[0-9]+$ ]]; then bench_rounds=$2; shift; fi ;;
-    ''|*[!0-9]*) echo "usage: $0 [SECONDS] [--grow] | --bench [ROUNDS]" >&2; exit 2 ;;
+    # libFuzzer reads a time of 0 as no limit at all.
+    [1-9]*[!0-9]*|[!1-9]*|'') usage >&2; exit 2 ;;
     *) seconds=$1 ;;
   esac
   shift
@@ -41,11 +40,6 @@ cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >"$build/configur
   { cat "$build/configure.log" >&2; exit 1; }
 cmake --build "$build" -j "$(nproc)" >"$build/build.log" 2>&1 ||
   { cat "$build/build.log" >&2; exit 1; }
-
-if [ "$bench" = 1 ]; then
-  "$build/bench_remap" "$bench_rounds"
-  exit 0
-fi
 
 scratch=$(mktemp -d /tmp/stedlite-fuzz.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT

@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, everything the build, the tests and the run need.
 # Quick when all is already there: it only calls apt-get for what is missing.
+#
+#   bash scripts/install-deps.sh
 set -euo pipefail
+case "${1-}" in
+  -h|--help) echo "usage: bash scripts/install-deps.sh   (installs what is missing; no arguments)"; exit 0 ;;
+esac
+[ $# -eq 0 ] || { echo "usage: bash scripts/install-deps.sh   (installs what is missing; no arguments)" >&2; exit 2; }
 
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }

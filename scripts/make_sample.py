@@ -25,9 +25,16 @@ def texture(seed):
     return bytes(out)
 
 
+USAGE = "usage: make_sample.py FOLDER   (writes FOLDER/Texture/*.R8)"
+
+
 def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
+    if len(sys.argv) == 2 and sys.argv[1] in ("-h", "--help"):
+        print(USAGE)
+        return
+    if len(sys.argv) != 2 or sys.argv[1].startswith("-"):
+        print(USAGE, file=sys.stderr)
+        sys.exit(2)
     folder = os.path.join(sys.argv[1], "Texture")
     os.makedirs(folder, exist_ok=True)
     for seed, name in enumerate(NAMES):

@@ -11,14 +11,21 @@
 # set, is an empty folder to export and build in, kept afterwards; otherwise a
 # temporary one is used and removed.
 set -euo pipefail
+usage() { echo "usage: bash scripts/release.sh [REV]   (the commit to release; default HEAD)"; }
+case "${1-}" in
+  -h|--help) usage; exit 0 ;;
+  -*) usage >&2; exit 2 ;;
+esac
+[ $# -le 1 ] || { usage >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/.." && pwd)
 rev=${1:-HEAD}
 dist=${DIST_DIR:-$repo/dist}
 
-bash "$here/install-deps.sh"
+# The revision first: nothing is installed for a wrong one.
 commit=$(git -C "$repo" rev-parse --verify --quiet "$rev^{commit}") ||
   { echo "release.sh: $rev is not a commit" >&2; exit 1; }
+bash "$here/install-deps.sh"
 
 if [ -n "${RELEASE_WORK:-}" ]; then
   work=$RELEASE_WORK

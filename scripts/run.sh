@@ -5,7 +5,14 @@
 # FS95 installation, so that the user's own ~/.wine is never touched.
 # Before it starts the program it says which prefix it runs in and which
 # simulator folders that prefix's registry names.
+#
+#   [WINEPREFIX=DIR] bash scripts/run.sh
 set -euo pipefail
+usage() { echo "usage: [WINEPREFIX=DIR] bash scripts/run.sh   (no arguments; without WINEPREFIX, the sandbox prefix)"; }
+case "${1-}" in
+  -h|--help) usage; exit 0 ;;
+esac
+[ $# -eq 0 ] || { usage >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 bash "$here/install-deps.sh"
 source "$here/wine-env.sh"

@@ -6,7 +6,14 @@
 # screenshots/ (not committed). The few that README shows are also cropped to
 # their window and written as small palette PNGs into docs/screenshots/,
 # which is committed: run this again whenever a window changes.
+#
+#   bash scripts/screenshots.sh
 set -euo pipefail
+usage() { echo "usage: bash scripts/screenshots.sh   (no arguments; writes screenshots/ and docs/screenshots/)"; }
+case "${1-}" in
+  -h|--help) usage; exit 0 ;;
+esac
+[ $# -eq 0 ] || { usage >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 bash "$here/install-deps.sh"
 source "$here/wine-env.sh"

@@ -1,4 +1,13 @@
-# Shared by the build, run and test scripts: sourced, not run.
+# Shared by the build, run and test scripts: sourced, not run. It sets no
+# shell options (no set -euo pipefail): it takes those of the script that
+# sources it, which all set them.
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  usage="usage: source scripts/wine-env.sh   (from another bash script; it is not run by itself)"
+  case "${1-}" in
+    -h|--help) echo "$usage"; exit 0 ;;
+    *) echo "$usage" >&2; exit 2 ;;
+  esac
+fi
 
 REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-$REPO/build}

@@ -290,31 +290,15 @@ TEST(MainWindowLayout, MenuResource)
 {
     HMENU menu = LoadMenuA(GetModuleHandleA(NULL), "MAINM");
     ASSERT_NE(menu, (HMENU)NULL);
-    struct Item { int popup; const char* text; int id; bool grayed; };
-    const char* popups[] = { "&File", "&Action", "&View", "&Help" };
-    Item items[] = {
-        { 0, "E&xit", 334, false },
-        { 1, "Remove FS9&8 flicker ...", 335, true },
-        { 1, "Remove FS9&5 flicker ...", 336, true },
-        { 1, NULL, 0, false },
-        { 1, "&Restore FS98 flicker", 337, true },
-        { 1, "R&estore FS95 flicker", 338, true },
-        { 2, "&Paths ...", 339, false },
-        { 2, NULL, 0, false },
-        { 2, "Manually Locate FS 95 Directory ...", 341, true },
-        { 3, "&Conditions of use and redistribution terms", 355, false },
-        { 3, NULL, 0, false },
-        { 3, "&About ...", 340, false },
-    };
     ASSERT_EQ(GetMenuItemCount(menu), 4);
     int pos[4] = { 0, 0, 0, 0 };
     for (int p = 0; p < 4; ++p) {
         char text[128];
         GetMenuStringA(menu, p, text, sizeof text, MF_BYPOSITION);
-        EXPECT_STREQ(text, popups[p]);
+        EXPECT_STREQ(text, kMainMenuPopups[p]);
     }
     int counts[4] = { 0, 0, 0, 0 };
-    for (const Item& it : items) {
+    for (const MenuEntry& it : kMainMenu) {
         HMENU sub = GetSubMenu(menu, it.popup);
         ASSERT_NE(sub, (HMENU)NULL);
         int at = pos[it.popup]++;

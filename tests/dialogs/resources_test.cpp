@@ -9,11 +9,17 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "../../resources/version.h"
+#include "support.h"
+
+using testsupport::kMainMenu;
+using testsupport::kMainMenuPopups;
+using testsupport::MenuEntry;
 
 namespace {
 
@@ -388,31 +394,21 @@ TEST_F(ExeResources, MenuIsAsDesigned)
     std::vector<std::string> popups;
     std::vector<MenuItem> items;
     ASSERT_TRUE(ParseMenu(Data(RT_MENU, "MAINM"), &popups, &items));
-    EXPECT_EQ(popups, (std::vector<std::string>{ "&File", "&Action", "&View", "&Help" }));
-    const MenuItem want[] = {
-        { 0, "E&xit", 334, false, false },
-        { 1, "Remove FS9&8 flicker ...", 335, true, false },
-        { 1, "Remove FS9&5 flicker ...", 336, true, false },
-        { 1, "", 0, false, true },
-        { 1, "&Restore FS98 flicker", 337, true, false },
-        { 1, "R&estore FS95 flicker", 338, true, false },
-        { 2, "&Paths ...", 339, false, false },
-        { 2, "", 0, false, true },
-        { 2, "Manually Locate FS 95 Directory ...", 341, true, false },
-        { 3, "&Conditions of use and redistribution terms", 355, false, false },
-        { 3, "", 0, false, true },
-        { 3, "&About ...", 340, false, false },
-    };
-    ASSERT_EQ(items.size(), sizeof want / sizeof want[0]);
-    for (size_t i = 0; i < items.size(); ++i) {
-        SCOPED_TRACE(want[i].text);
-        EXPECT_EQ(items[i].popup, want[i].popup);
-        EXPECT_EQ(items[i].separator, want[i].separator);
-        if (want[i].separator)
+    EXPECT_EQ(popups, std::vector<std::string>(std::begin(kMainMenuPopups),
+                                               std::end(kMainMenuPopups)));
+    const size_t count = sizeof kMainMenu / sizeof kMainMenu[0];
+    ASSERT_EQ(items.size(), count);
+    for (size_t i = 0; i < count; ++i) {
+        const MenuEntry& want = kMainMenu[i];
+        const bool separator = want.text == NULL;
+        SCOPED_TRACE(separator ? "separator" : want.text);
+        EXPECT_EQ(items[i].popup, want.popup);
+        EXPECT_EQ(items[i].separator, separator);
+        if (separator)
             continue;
-        EXPECT_EQ(items[i].text, want[i].text);
-        EXPECT_EQ(items[i].id, want[i].id);
-        EXPECT_EQ(items[i].grayed, want[i].grayed);
+        EXPECT_EQ(items[i].text, want.text);
+        EXPECT_EQ(items[i].id, want.id);
+        EXPECT_EQ(items[i].grayed, want.grayed);
     }
 }
 

@@ -4,6 +4,14 @@
 # stripped, and with the loader's protections switched on.
 # Usage: check_exe.sh EXE [IMPORTS_LIST]
 set -euo pipefail
+usage() { echo "usage: check_exe.sh EXE [IMPORTS_LIST]   (default list: imports.txt beside this script)"; }
+case "${1-}" in
+  -h|--help) usage; exit 0 ;;
+esac
+if [ $# -lt 1 ] || [ $# -gt 2 ] || [ ! -f "$1" ] || { [ $# -eq 2 ] && [ ! -f "$2" ]; }; then
+  usage >&2
+  exit 2
+fi
 exe=$1
 list=${2:-$(dirname "$0")/imports.txt}
 objdump=${OBJDUMP:-i686-w64-mingw32-objdump}

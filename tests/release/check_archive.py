@@ -14,9 +14,16 @@ import re
 import sys
 import zipfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+# No __pycache__ left in the source tree.
+sys.dont_write_bytecode = True
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+# The packer's own reader of the sources, so that both read the same fact.
+sys.path.insert(0, os.path.join(HERE, "..", "..", "release"))
 import messages  # noqa: E402
+import sources  # noqa: E402
 
+USAGE = "usage: check_archive.py ZIP SOURCE_DIR [EXE...]"
 ORDER = ["STEDLITE.EXE", "README.TXT", "FILE_ID.DIZ", "SHA256SUMS"]
 faults = []
 
@@ -46,21 +53,20 @@ def dos_lines(name, data, width):
     return lines
 
 
-def source_version(src):
-    text = open(src + "/resources/version.h", encoding="ascii").read()
-    m = re.search(r"STEDLITE_VERSION_BIN\s+(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)", text)
-    return ".".join(m.groups())
-
-
-def condition_lines(src):
-    text = open(src + "/dialogs/infodlg.cpp", encoding="cp1252").read()
-    block = re.search(r"kConditionLines\[\]\s*=\s*\{(.*?)\};", text, re.S).group(1)
-    return [re.sub(r"\\(.)", r"\1", s) for s in re.findall(r'"((?:[^"\\]|\\.)*)"', block)]
-
-
 def main():
+    if len(sys.argv) == 2 and sys.argv[1] in ("-h", "--help"):
+        print(USAGE)
+        return
+    if len(sys.argv) < 3 or not os.path.isfile(sys.argv[1]) or not os.path.isdir(sys.argv[2]):
+        print(USAGE, file=sys.stderr)
+        sys.exit(2)
     zip_path, src, exes = sys.argv[1], sys.argv[2], sys.argv[3:]
-    ver = source_version(src)
+    try:
+        ver = sources.version(src)
+        cond = sources.condition_lines(src)
+    except sources.SourceError as e:
+        fault(str(e))
+        sys.exit(1)
     if not zip_path.endswith("/Stedlite-%s.zip" % ver):
         fault("archive %s is not named Stedlite-%s.zip" % (zip_path, ver))
     z = zipfile.ZipFile(zip_path)
@@ -71,11 +77,10 @@ def main():
     if z.testzip() is not None:
         fault("a CRC does not match")
 
-    readme = dos_lines("README.TXT", data.get("README.TXT", b""), 76)
+    readme = dos_lines("README.TXT", data.get("README.TXT", b""), sources.README_WIDTH)
     if not readme or "Stedlite %s" % ver not in readme[0]:
         fault("README.TXT's first line does not name Stedlite %s" % ver)
     # The conditions as the dialog shows them, one after another.
-    cond = condition_lines(src)
     if not any(readme[i:i + len(cond)] == cond for i in range(len(readme))):
         fault("README.TXT does not hold the conditions of use line for line")
 
@@ -83,9 +88,9 @@ def main():
     for msg in messages.check(readme, src):
         fault(msg)
 
-    diz = dos_lines("FILE_ID.DIZ", data.get("FILE_ID.DIZ", b""), 45)
-    if len(diz) > 10:
-        fault("FILE_ID.DIZ has %d lines, more than 10" % len(diz))
+    diz = dos_lines("FILE_ID.DIZ", data.get("FILE_ID.DIZ", b""), sources.DIZ_WIDTH)
+    if len(diz) > sources.DIZ_LINES:
+        fault("FILE_ID.DIZ has %d lines, more than %d" % (len(diz), sources.DIZ_LINES))
     if not diz or not ("Stedlite" in diz[0] and ver in diz[0]):
         fault("FILE_ID.DIZ's first line does not give the name and version %s" % ver)
 

@@ -9,6 +9,14 @@
 # The sources are the working tree's: uncommitted changes to tracked files
 # are taken in through a stash commit that no branch or stash list records.
 set -euo pipefail
+usage() { echo "usage: release_test.sh SOURCE_DIR TEST_BUILD_EXE"; }
+case "${1-}" in
+  -h|--help) usage; exit 0 ;;
+esac
+if [ $# -ne 2 ] || [ ! -d "$1" ] || [ ! -f "$2" ]; then
+  usage >&2
+  exit 2
+fi
 repo=$1
 test_exe=$2
 here=$(cd "$(dirname "$0")" && pwd)

@@ -11,7 +11,7 @@ add_dependencies(planted_dll_tests Stedlite planted_marker)
 # The loader's trace goes to a file the test reads back (planted_run.sh).
 set(planted_log ${CMAKE_CURRENT_BINARY_DIR}/planted_loaddll.log)
 add_test(NAME planted_dll_tests
-  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/planted_run.sh ${planted_log}
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/planted_run.sh ${planted_log}
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:planted_dll_tests>)
 # It uses the prefix's real registry (the program is a process of its own).
 set_tests_properties(planted_dll_tests PROPERTIES

@@ -16,6 +16,22 @@ const char* const kDefaultTextures[9] = { "BURB.R8",    "BURB2.R8",   "BURB3.R8"
                                           "CITY.R8",    "HIRISE.R8",  "MEDCITY.R8",
                                           "MEDRISE.R8", "URBAN.R8",   "URBBURB.R8" };
 
+const char* const kMainMenuPopups[4] = { "&File", "&Action", "&View", "&Help" };
+const MenuEntry kMainMenu[12] = {
+    { 0, "E&xit", 334, false },
+    { 1, "Remove FS9&8 flicker ...", 335, true },
+    { 1, "Remove FS9&5 flicker ...", 336, true },
+    { 1, NULL, 0, false },
+    { 1, "&Restore FS98 flicker", 337, true },
+    { 1, "R&estore FS95 flicker", 338, true },
+    { 2, "&Paths ...", 339, false },
+    { 2, NULL, 0, false },
+    { 2, "Manually Locate FS 95 Directory ...", 341, true },
+    { 3, "&Conditions of use and redistribution terms", 355, false },
+    { 3, NULL, 0, false },
+    { 3, "&About ...", 340, false },
+};
+
 namespace {
 
 LONG g_sandboxSerial = 0;
@@ -201,6 +217,42 @@ bool DirExists(const std::string& path)
 void MakeDir(const std::string& path)
 {
     CreateDirectoryA(path.c_str(), NULL);
+}
+
+namespace {
+
+void AddTree(const std::string& folder, const std::string& rel,
+             std::map<std::string, std::string>* out)
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        std::string name = fd.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            (*out)[rel + name + "@"] = "";
+        } else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            (*out)[rel + name + "\\"] = "";
+            AddTree(folder + "\\" + name, rel + name + "\\", out);
+        } else {
+            std::string bytes;
+            ReadFileBytes(folder + "\\" + name, &bytes);
+            (*out)[rel + name] = bytes;
+        }
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+}
+
+}  // namespace
+
+std::map<std::string, std::string> FolderTree(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    AddTree(folder, "", &files);
+    return files;
 }
 
 std::vector<std::string> ListFiles(const std::string& folder)

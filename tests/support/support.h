@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,19 @@ extern const char kFs98Key[];      // under HKEY_LOCAL_MACHINE
 extern const char kFs95Key[];      // under HKEY_LOCAL_MACHINE
 extern const char kSettingsKey[];  // under HKEY_USERS
 extern const char* const kDefaultTextures[9];
+
+// The main menu ("MAINM") as designed, for the test of the loaded menu and
+// the test of the resource in the built exe: its popups, then every item in
+// order, with the grey state it has before detection. A separator has no
+// text (and ID 0).
+struct MenuEntry {
+    int popup;  // index into kMainMenuPopups
+    const char* text;
+    int id;
+    bool grayed;
+};
+extern const char* const kMainMenuPopups[4];
+extern const MenuEntry kMainMenu[12];
 
 // Redirects HKEY_LOCAL_MACHINE and HKEY_USERS of this process to fresh
 // scratch keys under HKEY_CURRENT_USER\Software\StedliteTests, and removes
@@ -69,6 +83,9 @@ bool DirExists(const std::string& path);
 void MakeDir(const std::string& path);
 // Names of the files (not folders) directly inside a folder, upper-cased, sorted.
 std::vector<std::string> ListFiles(const std::string& folder);
+// Every file and folder below a folder, by its path there (folders end in
+// "\\", links in "@"), with the files' bytes; links are listed, not followed.
+std::map<std::string, std::string> FolderTree(const std::string& folder);
 
 // The same for paths of any length: plain ANSI calls refuse paths of 260
 // characters or more, so these go through wide paths with the long-path

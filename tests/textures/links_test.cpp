@@ -24,37 +24,6 @@ namespace {
 
 const size_t kFull = 65536;
 
-// Every file below a folder with its bytes, and every folder.
-void Snapshot(const std::string& folder, const std::string& rel,
-              std::map<std::string, std::string>* out)
-{
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        std::string name = fd.cFileName;
-        if (name == "." || name == "..")
-            continue;
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            (*out)[rel + name + "\\"] = "";
-            Snapshot(folder + "\\" + name, rel + name + "\\", out);
-        } else {
-            std::string bytes;
-            ReadFileBytes(folder + "\\" + name, &bytes);
-            (*out)[rel + name] = bytes;
-        }
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
-}
-
-std::map<std::string, std::string> Snapshot(const std::string& folder)
-{
-    std::map<std::string, std::string> files;
-    Snapshot(folder, "", &files);
-    return files;
-}
-
 std::string Read(const std::string& path)
 {
     std::string bytes;
@@ -239,10 +208,10 @@ TEST(Links, RefusedOrNeverFollowed)
         RegistrySandbox sandbox;
         Place p;
         std::vector<CaughtBox> want = c.setup(p);
-        std::map<std::string, std::string> before = Snapshot(p.elsewhere);
+        std::map<std::string, std::string> before = FolderTree(p.elsewhere);
         ASSERT_FALSE(before.empty());
         ExpectBoxes(c.restore ? p.Restore() : p.Convert({ "CITY.R8" }), want, p.host.wnd);
-        EXPECT_EQ(Snapshot(p.elsewhere), before) << "the place a link points to was changed";
+        EXPECT_EQ(FolderTree(p.elsewhere), before) << "the place a link points to was changed";
         c.check(p);
     }
 }
@@ -256,7 +225,7 @@ TEST(Links, ConversionDialogMakesNothingThroughALinkedTextureFolder)
     Place p;
     ASSERT_TRUE(RegisterMainClass(GetModuleHandleA(NULL)));
     ASSERT_TRUE(MakeLink(p.textures, p.elsewhere));
-    std::map<std::string, std::string> before = Snapshot(p.elsewhere);
+    std::map<std::string, std::string> before = FolderTree(p.elsewhere);
     CopyText(p.ed->installFolder, sizeof p.ed->installFolder, p.install.c_str());
     p.ed->present = true;
     BoxCatcher catcher;
@@ -268,7 +237,7 @@ TEST(Links, ConversionDialogMakesNothingThroughALinkedTextureFolder)
     EXPECT_TRUE(OpenConversionDialog(p.ed, p.host.wnd));
     EXPECT_TRUE(opened);
     EXPECT_TRUE(catcher.boxes.empty()) << ShowBoxes(catcher.boxes);
-    EXPECT_EQ(Snapshot(p.elsewhere), before) << "a folder was made through the link";
+    EXPECT_EQ(FolderTree(p.elsewhere), before) << "a folder was made through the link";
     // A folder that is not there is not remembered either.
     DWORD type = 0;
     std::string data;
@@ -297,7 +266,7 @@ TEST(Links, NamesWithPathPartsReachNothing)
     std::string cmd = "/bin/cp \"" + UnixPath(source) + "\" \"" + UnixPath(p.backup) + "/" + fromLinux + "\"";
     ASSERT_TRUE(RunUnix(cmd, [&] { return !ListFiles(p.backup).empty(); })) << cmd;
     DeleteFileA(source.c_str());
-    std::map<std::string, std::string> install = Snapshot(p.install);
+    std::map<std::string, std::string> install = FolderTree(p.install);
 
     // The recovery first, then the list in its (sorted) order.
     ExpectBoxes(p.Convert({ "..\\VICTIM.R8", "CITY.R8", "C:VICTIM.R8", "\\VICTIM.R8", ".." }),
@@ -313,7 +282,7 @@ TEST(Links, NamesWithPathPartsReachNothing)
     EXPECT_EQ(Read(p.textures + "\\CITY.R8"), Remapped(MakeTexture(kFull, 21)));
     EXPECT_EQ(Read(p.backup + "\\CITY.R8"), MakeTexture(kFull, 21));
     // Only CITY.R8 changed below the install folder, as the run moved it.
-    std::map<std::string, std::string> now = Snapshot(p.install);
+    std::map<std::string, std::string> now = FolderTree(p.install);
     install["Texture\\CITY.R8"] = now["Texture\\CITY.R8"];
     install["Texture\\FlikBack\\CITY.R8"] = now["Texture\\FlikBack\\CITY.R8"];
     EXPECT_EQ(now, install);

@@ -17,39 +17,6 @@ using namespace testsupport;
 
 namespace {
 
-// Every file and folder below a folder (folders end in "\\"), with the
-// files' bytes; links are listed, not followed.
-void Tree(const std::string& folder, const std::string& rel, std::map<std::string, std::string>* out)
-{
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        std::string name = fd.cFileName;
-        if (name == "." || name == "..")
-            continue;
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-            (*out)[rel + name + "@"] = "";
-        } else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            (*out)[rel + name + "\\"] = "";
-            Tree(folder + "\\" + name, rel + name + "\\", out);
-        } else {
-            std::string bytes;
-            ReadFileBytes(folder + "\\" + name, &bytes);
-            (*out)[rel + name] = bytes;
-        }
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
-}
-
-std::map<std::string, std::string> Tree(const std::string& folder)
-{
-    std::map<std::string, std::string> files;
-    Tree(folder, "", &files);
-    return files;
-}
-
 // A file's time of last change, in 100 ns units.
 ULONGLONG ChangedAt(const std::string& path)
 {
@@ -178,19 +145,19 @@ TEST_F(Restore, WorkingNameTakenIsLeftAlone)
         Converted({ "CITY.R8", "URBAN.R8" });
         std::string at = textures + "\\Stedlite.tmp";
         p.plant(at);
-        std::map<std::string, std::string> before = Tree(textures);
+        std::map<std::string, std::string> before = FolderTree(textures);
         DWORD attrs = GetFileAttributesA(at.c_str());
         ExpectRestore(ed, "Restore Flicker files", "Restore operation completed.", MB_ICONINFORMATION);
         for (const auto& b : backups)
             ExpectRestored(b.first);
         // Nothing else changed or added in the texture folder.
-        std::map<std::string, std::string> after = Tree(textures);
+        std::map<std::string, std::string> after = FolderTree(textures);
         for (const auto& b : backups) {
             before[b.first] = after[b.first];
         }
         EXPECT_EQ(after, before);
         EXPECT_EQ(GetFileAttributesA(at.c_str()), attrs);
-        EXPECT_EQ(Tree(elsewhere), (std::map<std::string, std::string>{ { "KEEP.R8", "kept elsewhere" } }));
+        EXPECT_EQ(FolderTree(elsewhere), (std::map<std::string, std::string>{ { "KEEP.R8", "kept elsewhere" } }));
         SetFileAttributesA(at.c_str(), FILE_ATTRIBUTE_NORMAL);
     }
 }
@@ -384,7 +351,7 @@ TEST_F(Restore, OnlyWhatARunWroteIsReplaced)
         EXPECT_TRUE(ReadFileBytes(kept, &still) && still == c.backup);
         EXPECT_EQ(ChangedAt(kept), kBackupTime);
         EXPECT_EQ(ListFiles(textures), (std::vector<std::string>{ "CITY.R8", "URBAN.R8" }));
-        EXPECT_EQ(Tree(textures).count("Stedlite.tmp\\"), 0u);
+        EXPECT_EQ(FolderTree(textures).count("Stedlite.tmp\\"), 0u);
         SetFileAttributesA(kept.c_str(), FILE_ATTRIBUTE_NORMAL);
         SetFileAttributesA(at.c_str(), FILE_ATTRIBUTE_NORMAL);
     }
@@ -448,8 +415,8 @@ TEST_F(Restore, NamesWithPathPartsAreRefused)
     const char* const names[] = { "..\\..\\VICTIM.R8", "C:VICTIM.R8" };
     for (const char* n : names) {
         std::string cmd = "/bin/cp \"" + UnixPath(planted) + "\" \"" + UnixPath(backup) + "/" + n + "\"";
-        size_t before = Tree(backup).size();
-        ASSERT_TRUE(RunUnix(cmd, [&] { return Tree(backup).size() > before; })) << cmd;
+        size_t before = FolderTree(backup).size();
+        ASSERT_TRUE(RunUnix(cmd, [&] { return FolderTree(backup).size() > before; })) << cmd;
     }
     BoxCatcher catcher;
     RestoreFlicker(ed, owner);

@@ -12,6 +12,24 @@
 # run tells the test programs which DPI to expect (STEDLITE_EXPECT_DPI), so a
 # setting that did not take fails there.
 set -euo pipefail
+usage() {
+  echo "usage: version_matrix.sh prepare DIR SETTING...  |  run DIR SETTING EXE...  |  clean DIR"
+  echo "       (SETTING: winxp, win10, dpi120, dpi144 or dpi192)"
+}
+case "${1-}" in
+  -h|--help) usage; exit 0 ;;
+esac
+# The fewest arguments each verb takes (clean takes exactly that many).
+case "${1-}" in
+  prepare) least=3 ;;
+  run) least=4 ;;
+  clean) least=2 ;;
+  *) least= ;;
+esac
+if [ -z "$least" ] || [ $# -lt "$least" ] || { [ "$1" = clean ] && [ $# -ne 2 ]; }; then
+  usage >&2
+  exit 2
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/wine-env.sh"
 verb=$1
@@ -38,9 +56,12 @@ setting_dpi() {
 
 case "$verb" in
 prepare)
-  rm -rf "$dir"
+  # Every setting known before anything is removed.
   for v in "$@"; do
     setting_dpi "$v" >/dev/null || expected_ver "$v" >/dev/null
+  done
+  rm -rf "$dir"
+  for v in "$@"; do
     (
       unset DISPLAY
       export WINEPREFIX="$dir/$v"
@@ -88,9 +109,5 @@ run)
   ;;
 clean)
   rm -rf "$dir"
-  ;;
-*)
-  echo "usage: $0 prepare|run|clean DIR ..." >&2
-  exit 2
   ;;
 esac
