@@ -14,7 +14,7 @@
 set -euo pipefail
 usage() {
   echo "usage: version_matrix.sh prepare DIR SETTING...  |  run DIR SETTING EXE...  |  clean DIR"
-  echo "       (SETTING: winxp, win10, dpi120, dpi144 or dpi192)"
+  echo "       (SETTING: win98, winxp, win10, dpi120, dpi144 or dpi192)"
 }
 case "${1-}" in
   -h|--help) usage; exit 0 ;;
