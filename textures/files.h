@@ -29,4 +29,14 @@ bool ReadBlock(HANDLE file, uint8_t* block, DWORD cap, DWORD* got);
 // Writes `size` bytes at the file's current position, all or nothing said.
 bool WriteBlock(HANDLE file, const uint8_t* block, DWORD size);
 
+// Called for each R8 file a folder search finds, with the caller's `ctx`.
+typedef void (*R8Visitor)(const WIN32_FIND_DATAA* found, void* ctx);
+
+// Calls `each` for every entry of `folder` that matches "*.r8" and is not a
+// folder. False when the folder could not be searched, which says nothing of
+// what it holds: the pattern does not fit its field, or the search failed
+// for another reason than a folder that is gone, is no folder or holds no R8
+// file (each of which is a search that found nothing).
+bool ForEachR8(const char* folder, R8Visitor each, void* ctx);
+
 #endif
