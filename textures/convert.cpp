@@ -213,14 +213,6 @@ bool TakeListedName(HWND dialog, const char* listed, char (&name)[NAME_CAP])
     return true;
 }
 
-// a + b + c as a path the file calls can take: the ANSI calls refuse one of
-// MAX_PATH characters or more, so it is refused here, before any of them,
-// rather than reported later as a file that could not be opened.
-bool JoinFilePath(char (&dst)[FOLDER_CAP], const char* a, const char* b, const char* c)
-{
-    return JoinText(dst, sizeof dst, a, b, c) && strlen(dst) < MAX_PATH;
-}
-
 // The texture's path and its backup's path. Nothing is touched without a
 // backup folder, since no backup could be made.
 bool BuildPaths(const Edition* ed, const RunFolders& run, HWND dialog, const char* name,
@@ -257,7 +249,7 @@ bool ReadTexture(Edition* ed, HWND dialog, const char* path, const char* name)
         return false;
     }
     DWORD got = 0;
-    bool read = ReadBlock(file, ed->texture, TEXTURE_SIZE, &got);
+    bool read = ReadBlock(file, ed->texture, sizeof ed->texture, &got);
     // One byte more tells a longer file: a read at the end gives nothing,
     // which costs less than asking for the file's size.
     uint8_t beyond = 0;
@@ -429,7 +421,7 @@ Recovery RecoverTexture(Edition* ed, HWND dialog, const RunFolders& run, const c
         return RECOVERY_FAILED;
     }
     DWORD got = 0;
-    bool read = file != INVALID_HANDLE_VALUE && ReadBlock(file, ed->texture, TEXTURE_SIZE, &got);
+    bool read = file != INVALID_HANDLE_VALUE && ReadBlock(file, ed->texture, sizeof ed->texture, &got);
     if (file != INVALID_HANDLE_VALUE)
         CloseHandle(file);
     if (!read) {

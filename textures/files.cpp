@@ -1,6 +1,6 @@
 #include "files.h"
 
-#include "text.h"
+#include <string.h>
 
 namespace {
 
@@ -41,6 +41,11 @@ bool HandleAttributes(HANDLE file, DWORD* attrs)
         return false;
     *attrs = info.dwFileAttributes;
     return true;
+}
+
+bool JoinFilePath(char (&dst)[FOLDER_CAP], const char* a, const char* b, const char* c)
+{
+    return JoinText(dst, sizeof dst, a, b, c) && strlen(dst) < MAX_PATH;
 }
 
 bool IsLink(const char* path)

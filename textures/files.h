@@ -8,6 +8,13 @@
 
 #include <stdint.h>
 
+#include "text.h"
+
+// a + b + c as a path the file calls can take: the ANSI calls refuse one of
+// MAX_PATH characters or more, so it is refused here, before any of them,
+// rather than reported later as a file that could not be opened.
+bool JoinFilePath(char (&dst)[FOLDER_CAP], const char* a, const char* b, const char* c);
+
 // Is `path` a link of any kind (junction, symbolic link, mount point)?
 bool IsLink(const char* path);
 

@@ -250,9 +250,8 @@ bool RestoreOne(Restoring* r, const char* name)
     char dest[FOLDER_CAP];
     // A path the file calls cannot take is not tried; a cut one would name
     // another file.
-    if (r->texture[0] == '\0' || !JoinText(source, sizeof source, r->backup, "\\", name) ||
-        !JoinText(dest, sizeof dest, r->texture, "\\", name) || strlen(source) >= MAX_PATH ||
-        strlen(dest) >= MAX_PATH)
+    if (r->texture[0] == '\0' || !JoinFilePath(source, r->backup, "\\", name) ||
+        !JoinFilePath(dest, r->texture, "\\", name))
         return false;
 
     bool link = false;
@@ -266,7 +265,7 @@ bool RestoreOne(Restoring* r, const char* name)
     FILETIME changed;
     DWORD got = 0;
     bool ok = HandleAttributes(from, &attrs) && GetFileTime(from, NULL, NULL, &changed) &&
-              ReadBlock(from, g_backupBlock, TEXTURE_SIZE, &got);
+              ReadBlock(from, g_backupBlock, sizeof g_backupBlock, &got);
     attrs &= FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
              FILE_ATTRIBUTE_ARCHIVE;
     if (ok) {
