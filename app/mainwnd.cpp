@@ -193,10 +193,13 @@ void OnCommand(HWND wnd, WPARAM id)
 LRESULT CALLBACK MainWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
-    case WM_CREATE:
-        // The DPI comes from CreateMainWindow, which sized the window for it.
-        OnCreate(wnd, (int)(INT_PTR)((const CREATESTRUCTA*)lParam)->lpCreateParams);
+    case WM_CREATE: {
+        // The DPI CreateMainWindow sized the window for; read afresh for a
+        // window made without it.
+        int dpi = (int)(INT_PTR)((const CREATESTRUCTA*)lParam)->lpCreateParams;
+        OnCreate(wnd, dpi > 0 ? dpi : ScreenDpi());
         return 0;
+    }
     case WM_PAINT: {
         // The class background and the buttons are the whole picture.
         PAINTSTRUCT ps;
