@@ -20,11 +20,6 @@ const char kClassName[] = "Flicker";
 const char kTitle[] = "Remove Flickering Night Lights Program - FREEWARE";
 const int kWindowSize = 360;
 
-int g_screenWidth;    // primary screen, read once at start, for centring
-int g_screenHeight;
-int g_dpi = 96;       // the screen's pixels per logical inch, read with the screen size
-HWND g_editionButtons[4];  // 201 to 204, enabled and disabled by detection
-
 struct ButtonSpec { int id; const char* caption; int y; int width; int height; };
 
 const ButtonSpec kButtons[] = {
@@ -35,26 +30,34 @@ const ButtonSpec kButtons[] = {
     { IDC_EXIT,         "E&xit",                260, 90,  30 },
 };
 
-// A length of the 96-DPI layout at the screen's DPI, rounded to the nearest
-// pixel; at 96 DPI it is the length itself. The program is DPI-aware (its
-// manifest says so), so the system reports the real DPI and stretches nothing.
-int Scaled(int length)
+// The screen's pixels per logical inch (96 when the screen cannot say).
+int ScreenDpi()
 {
-    return MulDiv(length, g_dpi, 96);
+    int dpi = 96;
+    HDC screen = GetDC(NULL);
+    if (screen != NULL) {
+        int read = GetDeviceCaps(screen, LOGPIXELSY);
+        if (read > 0)
+            dpi = read;
+        ReleaseDC(NULL, screen);
+    }
+    return dpi;
 }
 
-// Index of an edition button (201 to 204) in g_editionButtons, or -1.
-int EditionButtonSlot(int id)
+// A length of the 96-DPI layout at `dpi`, rounded to the nearest pixel; at
+// 96 DPI it is the length itself. The program is DPI-aware (its manifest
+// says so), so the system reports the real DPI and stretches nothing.
+int Scaled(int length, int dpi)
 {
-    int slot = id - IDC_REMOVE_FS98;
-    return slot >= 0 && slot < (int)ARRAYSIZE(g_editionButtons) ? slot : -1;
+    return MulDiv(length, dpi, 96);
 }
 
-void EnableButton(int id, bool enable)
+// The buttons are the main window's children, found by their IDs.
+void EnableButton(HWND wnd, int id, bool enable)
 {
-    int slot = EditionButtonSlot(id);
-    if (slot >= 0 && g_editionButtons[slot] != NULL)
-        EnableWindow(g_editionButtons[slot], enable);
+    HWND button = GetDlgItem(wnd, id);
+    if (button != NULL)
+        EnableWindow(button, enable);
 }
 
 void EnableMenuCommand(HWND wnd, int id, bool enable)
@@ -62,10 +65,10 @@ void EnableMenuCommand(HWND wnd, int id, bool enable)
     EnableMenuItem(GetMenu(wnd), id, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
 }
 
-void EnableEditionButtons(const Edition* ed, bool enable)
+void EnableEditionButtons(HWND wnd, const Edition* ed, bool enable)
 {
-    EnableButton(ed->traits->removeButton, enable);
-    EnableButton(ed->traits->restoreButton, enable);
+    EnableButton(wnd, ed->traits->removeButton, enable);
+    EnableButton(wnd, ed->traits->restoreButton, enable);
 }
 
 // Detection: the key opened with full access, its value read into the
@@ -94,25 +97,23 @@ void DetectEdition(HWND wnd, Edition* ed)
         EnableMenuCommand(wnd, ed->traits->removeMenu, true);
         EnableMenuCommand(wnd, ed->traits->restoreMenu, true);
     } else {
-        EnableEditionButtons(ed, false);
+        EnableEditionButtons(wnd, ed, false);
     }
     if (ed->traits->locateMenu != 0 && keyFound)
         EnableMenuCommand(wnd, ed->traits->locateMenu, !ed->present);
 }
 
-void OnCreate(HWND wnd)
+// `dpi` is the one the window's own size was scaled for.
+void OnCreate(HWND wnd, int dpi)
 {
     RECT client;
     GetClientRect(wnd, &client);
     int width = client.right - client.left;
     for (const ButtonSpec& b : kButtons) {
-        int bw = Scaled(b.width);
-        HWND button = CreateWindowExA(0, "BUTTON", b.caption, WS_CHILD | WS_VISIBLE,
-                                      (width - bw) / 2, Scaled(b.y), bw, Scaled(b.height),
-                                      wnd, (HMENU)(INT_PTR)b.id, g_hInstance, NULL);
-        int slot = EditionButtonSlot(b.id);
-        if (slot >= 0)
-            g_editionButtons[slot] = button;
+        int bw = Scaled(b.width, dpi);
+        CreateWindowExA(0, "BUTTON", b.caption, WS_CHILD | WS_VISIBLE, (width - bw) / 2,
+                        Scaled(b.y, dpi), bw, Scaled(b.height, dpi), wnd, (HMENU)(INT_PTR)b.id,
+                        g_hInstance, NULL);
     }
     ResetEditions();
     DetectEdition(wnd, GetEdition(EDITION_FS98));
@@ -150,21 +151,40 @@ void LocateEdition(HWND wnd, Edition* ed)
         return;
     ed->installFolder[0] = '\0';
     CopyText(ed->installFolder, sizeof ed->installFolder, folder);
-    EnableEditionButtons(ed, true);
+    EnableEditionButtons(wnd, ed, true);
     ed->present = true;
+}
+
+// An edition's command, as its record names them; false for any other.
+bool OnEditionCommand(HWND wnd, WPARAM id)
+{
+    for (int i = 0; i < EDITION_COUNT; ++i) {
+        Edition* ed = GetEdition((EditionId)i);
+        const EditionTraits* t = ed->traits;
+        if (id == (WPARAM)t->removeButton || id == (WPARAM)t->removeMenu) {
+            OpenConversionDialog(ed, wnd);
+            return true;
+        }
+        if (id == (WPARAM)t->restoreButton || id == (WPARAM)t->restoreMenu) {
+            RestoreFlicker(ed, wnd);
+            return true;
+        }
+        if (t->locateMenu != 0 && id == (WPARAM)t->locateMenu) {
+            LocateEdition(wnd, ed);
+            return true;
+        }
+    }
+    return false;
 }
 
 void OnCommand(HWND wnd, WPARAM id)
 {
+    if (OnEditionCommand(wnd, id))
+        return;
     switch (id) {
-    case IDC_REMOVE_FS98: case IDM_REMOVE_FS98: OpenConversionDialog(GetEdition(EDITION_FS98), wnd); break;
-    case IDC_REMOVE_FS95: case IDM_REMOVE_FS95: OpenConversionDialog(GetEdition(EDITION_FS95), wnd); break;
-    case IDC_RESTORE_FS98: case IDM_RESTORE_FS98: RestoreFlicker(GetEdition(EDITION_FS98), wnd); break;
-    case IDC_RESTORE_FS95: case IDM_RESTORE_FS95: RestoreFlicker(GetEdition(EDITION_FS95), wnd); break;
     case IDC_EXIT: case IDM_EXIT: DestroyWindow(wnd); break;
     case IDM_PATHS: OpenPathsDialog(wnd); break;
     case IDM_ABOUT: OpenAboutDialog(wnd); break;
-    case IDM_LOCATE_FS95: LocateEdition(wnd, GetEdition(EDITION_FS95)); break;
     case IDM_CONDITIONS: OpenConditionsDialog(wnd); break;
     default: break;
     }
@@ -173,9 +193,13 @@ void OnCommand(HWND wnd, WPARAM id)
 LRESULT CALLBACK MainWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
-    case WM_CREATE:
-        OnCreate(wnd);
+    case WM_CREATE: {
+        // The DPI CreateMainWindow sized the window for; read afresh for a
+        // window made without it.
+        int dpi = (int)(INT_PTR)((const CREATESTRUCTA*)lParam)->lpCreateParams;
+        OnCreate(wnd, dpi > 0 ? dpi : ScreenDpi());
         return 0;
+    }
     case WM_PAINT: {
         // The class background and the buttons are the whole picture.
         PAINTSTRUCT ps;
@@ -217,22 +241,18 @@ bool RegisterMainClass(HINSTANCE instance)
     return RegisterClassExA(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
+// Centred on the primary screen as it is now; the window and its buttons
+// are scaled for one DPI, read once here and handed to WM_CREATE.
 HWND CreateMainWindow(HINSTANCE instance)
 {
-    g_screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    g_screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    HDC screen = GetDC(NULL);
-    if (screen != NULL) {
-        int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-        if (dpi > 0)
-            g_dpi = dpi;
-        ReleaseDC(NULL, screen);
-    }
-    int size = Scaled(kWindowSize);
+    int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    int dpi = ScreenDpi();
+    int size = Scaled(kWindowSize, dpi);
     return CreateWindowExA(0, kClassName, kTitle,
                            WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU,
-                           (g_screenWidth - size) / 2, (g_screenHeight - size) / 2,
-                           size, size, NULL, NULL, instance, NULL);
+                           (screenWidth - size) / 2, (screenHeight - size) / 2, size, size, NULL,
+                           NULL, instance, (LPVOID)(INT_PTR)dpi);
 }
 
 int RunMessageLoop()

@@ -26,6 +26,22 @@ HMODULE Kernel32()
     return GetModuleHandleA("kernel32.dll");
 }
 
+// A DLL by the system folder's full path, for systems whose loader knows no
+// LOAD_LIBRARY_SEARCH_SYSTEM32 (Windows 98 to 7 without its update).
+HMODULE LoadSystemDllByPath(const char* name)
+{
+    char path[MAX_PATH];
+    UINT length = GetSystemDirectoryA(path, ARRAYSIZE(path));
+    if (length == 0 || length >= ARRAYSIZE(path))
+        return NULL;
+    if (FAILED(StringCchCatA(path, ARRAYSIZE(path), "\\"))
+        || FAILED(StringCchCatA(path, ARRAYSIZE(path), name)))
+        return NULL;
+    // The altered search makes the DLL's own imports come from its folder
+    // too, rather than from the exe's.
+    return LoadLibraryExA(path, NULL, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
 }  // namespace
 
 void RestrictDllSearch()
@@ -56,20 +72,6 @@ HMODULE LoadSystemDll(const char* name)
             return module;
     }
     return LoadSystemDllByPath(name);
-}
-
-HMODULE LoadSystemDllByPath(const char* name)
-{
-    char path[MAX_PATH];
-    UINT length = GetSystemDirectoryA(path, ARRAYSIZE(path));
-    if (length == 0 || length >= ARRAYSIZE(path))
-        return NULL;
-    if (FAILED(StringCchCatA(path, ARRAYSIZE(path), "\\"))
-        || FAILED(StringCchCatA(path, ARRAYSIZE(path), name)))
-        return NULL;
-    // The altered search makes the DLL's own imports come from its folder
-    // too, rather than from the exe's.
-    return LoadLibraryExA(path, NULL, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
 BOOL SystemGetOpenFileName(OPENFILENAMEA* ofn)

@@ -14,10 +14,6 @@ void RestrictDllSearch();
 // NULL when it is not there.
 HMODULE LoadSystemDll(const char* name);
 
-// The same by full path, for systems whose loader knows no
-// LOAD_LIBRARY_SEARCH_SYSTEM32 (Windows 98 to 7 without its update).
-HMODULE LoadSystemDllByPath(const char* name);
-
 // GetOpenFileNameA of the system's comdlg32, loaded on first use. FALSE, as
 // for a cancelled dialog, when comdlg32 cannot be loaded.
 BOOL SystemGetOpenFileName(OPENFILENAMEA* ofn);

@@ -42,16 +42,27 @@ bool ListTextures(HWND dlg, const Edition* ed)
     return true;
 }
 
+// Entry `index` of `list` whole into `dst`, which holds `cap` bytes; false
+// (and "") for an entry that does not fit with its terminator, or one that
+// changed while it was read. Every entry read goes through here, each with
+// its own field's size.
+bool ReadEntry(HWND list, int index, char* dst, size_t cap)
+{
+    dst[0] = '\0';
+    LRESULT len = SendMessageA(list, LB_GETTEXTLEN, index, 0);
+    if (len < 0 || (size_t)len >= cap || SendMessageA(list, LB_GETTEXT, index, (LPARAM)dst) != len) {
+        dst[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
 // The entry quoted at its full length in the report, when it fits the
 // report's field.
 void ReportLongEntry(HWND dlg, HWND list, int index)
 {
     char name[REPORT_CAP];
-    name[0] = '\0';
-    LRESULT len = SendMessageA(list, LB_GETTEXTLEN, index, 0);
-    if (len >= 0 && len < (LRESULT)sizeof name &&
-        SendMessageA(list, LB_GETTEXT, index, (LPARAM)name) != len)
-        name[0] = '\0';
+    ReadEntry(list, index, name, sizeof name);
     ReportLongName(dlg, name);
 }
 
@@ -73,9 +84,7 @@ bool NameBefore(const NameEntry& a, const NameEntry& b)
 // than the field (or one that changed while it was read).
 bool ReadUpperName(HWND list, int index, char (&name)[NAME_CAP])
 {
-    int len = (int)SendMessageA(list, LB_GETTEXTLEN, index, 0);
-    name[0] = '\0';
-    if (len < 0 || len >= NAME_CAP || SendMessageA(list, LB_GETTEXT, index, (LPARAM)name) != len)
+    if (!ReadEntry(list, index, name, sizeof name))
         return false;
     CharUpperA(name);
     return true;
@@ -119,7 +128,7 @@ void AddPicked(HWND dlg)
             continue;
         char name[NAME_CAP];
         if (!ReadUpperName(list, i, name)) {
-            if (SendMessageA(list, LB_GETTEXTLEN, i, 0) >= NAME_CAP)
+            if (SendMessageA(list, LB_GETTEXTLEN, i, 0) >= (LRESULT)sizeof name)
                 ReportLongEntry(dlg, list, i);
             continue;
         }
@@ -128,7 +137,7 @@ void AddPicked(HWND dlg)
             if (SendMessageA(target, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)name) == LB_ERR)
                 SendMessageA(target, LB_ADDSTRING, 0, (LPARAM)name);
         } else if (used < listed + picked) {
-            CopyText(names[used].name, NAME_CAP, name);
+            CopyText(names[used].name, sizeof names[used].name, name);
             names[used].listed = false;
             ++used;
         }

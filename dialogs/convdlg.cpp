@@ -18,12 +18,21 @@ const char* const kDefaultTextures[] = {
     "MEDCITY.R8", "MEDRISE.R8", "URBAN.R8", "URBBURB.R8",
 };
 
-// Edition of the open conversion dialog (it is modal, so there is one at most).
-Edition* g_convEdition;
-// A run is working. Commands and closing that reach the dialog meanwhile
-// (posted, sent, or dispatched by a message box of the run) are ignored,
-// never kept for later: nothing starts a second run or closes the dialog.
-bool g_running;
+// What one open conversion dialog holds, kept with it (DWLP_USER) from
+// WM_INITDIALOG until it ends.
+struct ConversionState {
+    Edition* ed;
+    // A run is working. Commands and closing that reach the dialog meanwhile
+    // (posted, sent, or dispatched by a message box of the run) are ignored,
+    // never kept for later: nothing starts a second run or closes the dialog.
+    bool running;
+};
+
+// The dialog's state; NULL for the messages that come before WM_INITDIALOG.
+ConversionState* StateOf(HWND dlg)
+{
+    return (ConversionState*)GetWindowLongPtrA(dlg, DWLP_USER);
+}
 
 // Deletes every selected entry; the others keep their order. From the end,
 // so that a deletion moves no entry still to be looked at; one redraw at the
@@ -95,19 +104,19 @@ void ConvertListed(Edition* ed, HWND dlg)
 
 namespace {
 
-void OnCommand(HWND dlg, WPARAM wParam, LPARAM lParam)
+void OnCommand(HWND dlg, ConversionState* state, WPARAM wParam, LPARAM lParam)
 {
-    Edition* ed = g_convEdition;
-    if (g_running)
+    Edition* ed = state->ed;
+    if (state->running)
         return;
     switch (LOWORD(wParam)) {
     case IDCANCEL:
         EndDialog(dlg, IDCANCEL);
         break;
     case IDC_CONVERT_RUN:
-        g_running = true;
+        state->running = true;
         ConvertListed(ed, dlg);
-        g_running = false;
+        state->running = false;
         break;
     case IDC_CONVERT_LIST:
         if (HIWORD(wParam) == LBN_SELCHANGE) {
@@ -135,20 +144,26 @@ INT_PTR CALLBACK ConversionDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lPa
 {
     switch (msg) {
     case WM_INITDIALOG: {
-        g_convEdition = (Edition*)lParam;
+        ConversionState* state = (ConversionState*)lParam;
+        SetWindowLongPtrA(dlg, DWLP_USER, (LONG_PTR)state);
         HWND list = GetDlgItem(dlg, IDC_CONVERT_LIST);
         for (const char* name : kDefaultTextures)
             SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)name);
-        EstablishBackupFolder(g_convEdition);
+        EstablishBackupFolder(state->ed);
         return TRUE;
     }
-    case WM_COMMAND:
-        OnCommand(dlg, wParam, lParam);
+    case WM_COMMAND: {
+        ConversionState* state = StateOf(dlg);
+        if (state != NULL)
+            OnCommand(dlg, state, wParam, lParam);
         return TRUE;
-    case WM_CLOSE:
+    }
+    case WM_CLOSE: {
         // Handled (ignored) during a run; otherwise the dialog manager turns
         // it into IDCANCEL.
-        return g_running;
+        ConversionState* state = StateOf(dlg);
+        return state != NULL && state->running;
+    }
     default:
         return FALSE;
     }
@@ -162,7 +177,8 @@ bool OpenConversionDialog(Edition* ed, HWND owner)
 {
     if (ed == NULL)
         return false;
-    INT_PTR result = DialogBoxParamA(g_hInstance, "FS98DIALOG1", owner, ConversionDlgProc, (LPARAM)ed);
-    g_convEdition = NULL;
-    return result != -1;
+    // The dialog is modal: its state lives here until it ends.
+    ConversionState state = { ed, false };
+    return DialogBoxParamA(g_hInstance, "FS98DIALOG1", owner, ConversionDlgProc, (LPARAM)&state) !=
+           -1;
 }

@@ -11,9 +11,6 @@
 
 namespace {
 
-// Button-face brush behind the About dialog's statics, alive while it is open.
-HBRUSH g_aboutBrush;
-
 // The conditions of use, one line each. The text must fit control 789
 // line for line, so no line is longer than the control is wide.
 const char* const kConditionLines[] = {
@@ -63,7 +60,16 @@ void ShowFolder(HWND dlg, int id, const Edition* ed)
     SetDlgItemTextA(dlg, id, ed->present ? ed->installFolder : "Not installed");
 }
 
-// None of these dialogs handles IDCANCEL: Esc and the close box leave them open.
+// OK ends the dialog; the answer to WM_COMMAND. None of these dialogs
+// handles IDCANCEL: Esc and the close box leave them open.
+INT_PTR EndOnOk(HWND dlg, WPARAM wParam)
+{
+    if (LOWORD(wParam) != IDOK)
+        return FALSE;
+    EndDialog(dlg, IDOK);
+    return TRUE;
+}
+
 INT_PTR CALLBACK PathsDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
 {
     switch (msg) {
@@ -72,21 +78,24 @@ INT_PTR CALLBACK PathsDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
         ShowFolder(dlg, IDC_PATH_FS95, GetEdition(EDITION_FS95));
         return TRUE;
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK) {
-            EndDialog(dlg, IDOK);
-            return TRUE;
-        }
-        return FALSE;
+        return EndOnOk(dlg, wParam);
     default:
         return FALSE;
     }
+}
+
+// The button-face brush behind the About dialog's statics, kept with the
+// dialog (DWLP_USER) while it is open.
+HBRUSH AboutBrush(HWND dlg)
+{
+    return (HBRUSH)GetWindowLongPtrA(dlg, DWLP_USER);
 }
 
 INT_PTR CALLBACK AboutDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_INITDIALOG:
-        g_aboutBrush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+        SetWindowLongPtrA(dlg, DWLP_USER, (LONG_PTR)CreateSolidBrush(GetSysColor(COLOR_BTNFACE)));
         return TRUE;
     case WM_CTLCOLORSTATIC: {
         // Every static stands on the dialog's own button face; only
@@ -95,24 +104,21 @@ INT_PTR CALLBACK AboutDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         bool freeware = GetDlgCtrlID((HWND)lParam) == IDC_ABOUT_FREEWARE;
         SetTextColor(dc, freeware ? RGB(255, 0, 0) : GetSysColor(COLOR_WINDOWTEXT));
         SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-        return (INT_PTR)g_aboutBrush;
+        return (INT_PTR)AboutBrush(dlg);
     }
     case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            EndDialog(dlg, IDOK);
-            return TRUE;
-        case IDC_ABOUT_CONDITIONS:
+        if (LOWORD(wParam) == IDC_ABOUT_CONDITIONS) {
             OpenConditionsDialog(dlg);
             return TRUE;
-        default:
-            return FALSE;
         }
-    case WM_DESTROY:
-        if (g_aboutBrush != NULL)
-            DeleteObject(g_aboutBrush);
-        g_aboutBrush = NULL;
+        return EndOnOk(dlg, wParam);
+    case WM_DESTROY: {
+        HBRUSH brush = AboutBrush(dlg);
+        if (brush != NULL)
+            DeleteObject(brush);
+        SetWindowLongPtrA(dlg, DWLP_USER, 0);
         return FALSE;
+    }
     default:
         return FALSE;
     }
@@ -128,11 +134,7 @@ INT_PTR CALLBACK ConditionsDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
         return TRUE;
     }
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK) {
-            EndDialog(dlg, IDOK);
-            return TRUE;
-        }
-        return FALSE;
+        return EndOnOk(dlg, wParam);
     default:
         return FALSE;
     }

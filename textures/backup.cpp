@@ -9,9 +9,10 @@
 #include "regtext.h"
 #include "text.h"
 
-const char kSettingsSubkey[] = ".Default\\Software\\VB and VBA Program Settings\\Stedlite";
-
 namespace {
+
+// Settings key, under HKEY_USERS.
+const char kSettingsSubkey[] = ".Default\\Software\\VB and VBA Program Settings\\Stedlite";
 
 // How the stored folder of an edition stands.
 enum StoredState { STORED_USABLE, STORED_NO_KEY, STORED_ABSENT, STORED_UNUSABLE };

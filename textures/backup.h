@@ -6,9 +6,6 @@
 
 struct Edition;
 
-// Settings key, under HKEY_USERS.
-extern const char kSettingsSubkey[];
-
 // Sets ed->backupFolder: the stored folder, or the default one, created and
 // stored the first time; a default that does not exist once it was to be
 // created is used but not stored.

@@ -140,44 +140,34 @@ KeptBackup CompareKeptBackup(const char* path, const uint8_t* block)
     return at == TEXTURE_SIZE && (same || converted) ? KEPT_THIS : KEPT_OTHER;
 }
 
-// The texture folder's way held; a link on it, or a folder that cannot be
-// held, is reported and nothing is done.
-bool HoldTextureWay(HWND dialog, RunFolders* run, size_t linkable)
+// Which of the run's folders a way leads to.
+enum RunFolder { RUN_TEXTURE_FOLDER, RUN_BACKUP_FOLDER };
+
+// The folder's way held; a link on it, or a folder that cannot be held, is
+// reported and nothing is done.
+bool HoldRunWay(HWND dialog, RunFolders* run, RunFolder which, const char* folder,
+                size_t linkable)
 {
-    switch (HoldFolderWay(&run->held, run->texture, linkable)) {
-    case HOLD_DONE:
+    HoldResult result = HoldFolderWay(&run->held, folder, linkable);
+    if (result == HOLD_DONE)
         return true;
-    case HOLD_LINK:
-        ReportNamed(dialog, "Link Error", "ERROR : The texture folder ", run->texture,
+    bool link = result == HOLD_LINK;
+    if (which == RUN_TEXTURE_FOLDER && link)
+        ReportNamed(dialog, "Link Error", "ERROR : The texture folder ", folder,
                     " is a link to another place, so nothing was converted.",
                     "ERROR : The texture folder is a link to another place, so nothing was converted.");
-        return false;
-    case HOLD_BUSY:
-        ReportNamed(dialog, "Folder Error", "ERROR : The texture folder ", run->texture,
+    else if (which == RUN_TEXTURE_FOLDER)
+        ReportNamed(dialog, "Folder Error", "ERROR : The texture folder ", folder,
                     " is in use and could not be held, so nothing was converted.",
                     "ERROR : The texture folder is in use and could not be held, so nothing was converted.");
-        return false;
-    }
-    return false;
-}
-
-// The same for the backup folder's way.
-bool HoldBackupWay(HWND dialog, RunFolders* run, const char* folder, size_t linkable)
-{
-    switch (HoldFolderWay(&run->held, folder, linkable)) {
-    case HOLD_DONE:
-        return true;
-    case HOLD_LINK:
+    else if (link)
         ReportNamed(dialog, "Link Error", "ERROR : The backup folder ", folder,
                     " is a link to another place, so nothing was converted.",
                     "ERROR : The backup folder is a link to another place, so nothing was converted.");
-        return false;
-    case HOLD_BUSY:
+    else
         ReportNamed(dialog, "Folder Error", "ERROR : The backup folder ", folder,
                     " is in use and could not be held, so nothing was converted.",
                     "ERROR : The backup folder is in use and could not be held, so nothing was converted.");
-        return false;
-    }
     return false;
 }
 
@@ -192,11 +182,12 @@ bool PrepareRun(const Edition* ed, HWND dialog, RunFolders* run)
     InitHeld(&run->held);
     if (!TextureFolder(ed, run->texture))
         run->texture[0] = '\0';  // each name's path is then refused as too long
-    if (run->texture[0] != '\0' && !HoldTextureWay(dialog, run, strlen(ed->installFolder)))
+    if (run->texture[0] != '\0' &&
+        !HoldRunWay(dialog, run, RUN_TEXTURE_FOLDER, run->texture, strlen(ed->installFolder)))
         return false;
     if (ed->backupFolder[0] != '\0' &&
-        !HoldBackupWay(dialog, run, ed->backupFolder,
-                       LinkableLength(ed->backupFolder, ed->installFolder)))
+        !HoldRunWay(dialog, run, RUN_BACKUP_FOLDER, ed->backupFolder,
+                    LinkableLength(ed->backupFolder, ed->installFolder)))
         return false;
     run->backupUsable = ed->backupFolder[0] != '\0' && IsPlainFolder(ed->backupFolder) &&
                         !(run->texture[0] != '\0' && SameFile(run->texture, ed->backupFolder));
@@ -220,14 +211,6 @@ bool TakeListedName(HWND dialog, const char* listed, char (&name)[NAME_CAP])
         return false;
     }
     return true;
-}
-
-// a + b + c as a path the file calls can take: the ANSI calls refuse one of
-// MAX_PATH characters or more, so it is refused here, before any of them,
-// rather than reported later as a file that could not be opened.
-bool JoinFilePath(char (&dst)[FOLDER_CAP], const char* a, const char* b, const char* c)
-{
-    return JoinText(dst, sizeof dst, a, b, c) && strlen(dst) < MAX_PATH;
 }
 
 // The texture's path and its backup's path. Nothing is touched without a
@@ -266,7 +249,7 @@ bool ReadTexture(Edition* ed, HWND dialog, const char* path, const char* name)
         return false;
     }
     DWORD got = 0;
-    bool read = ReadBlock(file, ed->texture, TEXTURE_SIZE, &got);
+    bool read = ReadBlock(file, ed->texture, sizeof ed->texture, &got);
     // One byte more tells a longer file: a read at the end gives nothing,
     // which costs less than asking for the file's size.
     uint8_t beyond = 0;
@@ -438,7 +421,7 @@ Recovery RecoverTexture(Edition* ed, HWND dialog, const RunFolders& run, const c
         return RECOVERY_FAILED;
     }
     DWORD got = 0;
-    bool read = file != INVALID_HANDLE_VALUE && ReadBlock(file, ed->texture, TEXTURE_SIZE, &got);
+    bool read = file != INVALID_HANDLE_VALUE && ReadBlock(file, ed->texture, sizeof ed->texture, &got);
     if (file != INVALID_HANDLE_VALUE)
         CloseHandle(file);
     if (!read) {
@@ -453,31 +436,40 @@ Recovery RecoverTexture(Edition* ed, HWND dialog, const RunFolders& run, const c
                                                                             : RECOVERY_FAILED;
 }
 
+// What the recovery needs for each backup it finds, and what it counts.
+struct Recovering {
+    Edition* ed;
+    HWND dialog;
+    const RunFolders* run;
+    int recovered;
+    int failed;
+};
+
+void RecoverFound(const WIN32_FIND_DATAA* fd, void* ctx)
+{
+    Recovering* rec = (Recovering*)ctx;
+    // Only a whole texture can be written back from.
+    if ((fd->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+        (fd->nFileSizeHigh == 0 && fd->nFileSizeLow < TEXTURE_SIZE))
+        return;
+    switch (RecoverTexture(rec->ed, rec->dialog, *rec->run, fd->cFileName)) {
+    case RECOVERY_DONE: ++rec->recovered; break;
+    case RECOVERY_FAILED: ++rec->failed; break;
+    case RECOVERY_NONE: break;
+    }
+}
+
 // Every R8 file of the backup folder is looked at before the listed names.
+// A folder that cannot be searched holds nothing to recover, as far as the
+// run can tell.
 void RecoverInterrupted(Edition* ed, HWND dialog, const RunFolders& run, int* recovered,
                         int* failed)
 {
-    *recovered = 0;
-    *failed = 0;
-    char pattern[FOLDER_CAP];
-    if (!run.backupUsable || !JoinText(pattern, sizeof pattern, ed->backupFolder, "\\*.r8", NULL))
-        return;
-    WIN32_FIND_DATAA fd;
-    HANDLE search = FindFirstFileA(pattern, &fd);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        // Only a whole texture can be written back from.
-        if ((fd.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
-            (fd.nFileSizeHigh == 0 && fd.nFileSizeLow < TEXTURE_SIZE))
-            continue;
-        switch (RecoverTexture(ed, dialog, run, fd.cFileName)) {
-        case RECOVERY_DONE: ++*recovered; break;
-        case RECOVERY_FAILED: ++*failed; break;
-        case RECOVERY_NONE: break;
-        }
-    } while (FindNextFileA(search, &fd));
-    FindClose(search);
+    Recovering rec = { ed, dialog, &run, 0, 0 };
+    if (run.backupUsable)
+        ForEachR8(ed->backupFolder, RecoverFound, &rec);
+    *recovered = rec.recovered;
+    *failed = rec.failed;
 }
 
 // "Night light flicker removed." or "... from N of M textures.", then what

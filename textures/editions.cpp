@@ -7,8 +7,7 @@
 namespace {
 
 const EditionTraits kTraits[EDITION_COUNT] = {
-    {
-        "FS98",
+    {  // FS98
         "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\6.1",
         "Path",
         "Path",
@@ -19,8 +18,7 @@ const EditionTraits kTraits[EDITION_COUNT] = {
         IDM_REMOVE_FS98, IDM_RESTORE_FS98,
         0, NULL, NULL,
     },
-    {
-        "FS95",
+    {  // FS95
         "SOFTWARE\\Microsoft\\Games\\Flight Simulator\\6.0",
         "InstallDir",
         "Path95",

@@ -12,7 +12,6 @@ enum EditionId { EDITION_FS98 = 0, EDITION_FS95 = 1, EDITION_COUNT = 2 };
 
 // What never changes for an edition.
 struct EditionTraits {
-    const char* label;              // "FS98" or "FS95"
     const char* detectKey;          // under HKEY_LOCAL_MACHINE
     const char* detectValue;        // install folder value in detectKey
     const char* settingsValue;      // backup folder value in the settings key

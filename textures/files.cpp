@@ -1,5 +1,7 @@
 #include "files.h"
 
+#include <string.h>
+
 namespace {
 
 // GetFileInformationByHandleEx and its attribute-tag class, from Windows
@@ -39,6 +41,11 @@ bool HandleAttributes(HANDLE file, DWORD* attrs)
         return false;
     *attrs = info.dwFileAttributes;
     return true;
+}
+
+bool JoinFilePath(char (&dst)[FOLDER_CAP], const char* a, const char* b, const char* c)
+{
+    return JoinText(dst, sizeof dst, a, b, c) && strlen(dst) < MAX_PATH;
 }
 
 bool IsPlainFolder(const char* path)
@@ -83,4 +90,27 @@ bool WriteBlock(HANDLE file, const uint8_t* block, DWORD size)
 {
     DWORD written = 0;
     return WriteFile(file, block, size, &written, NULL) && written == size;
+}
+
+bool ForEachR8(const char* folder, R8Visitor each, void* ctx)
+{
+    char pattern[FOLDER_CAP];
+    if (!JoinText(pattern, sizeof pattern, folder, "\\*.r8", NULL))
+        return false;
+    WIN32_FIND_DATAA fd;
+    HANDLE search = FindFirstFileA(pattern, &fd);
+    if (search == INVALID_HANDLE_VALUE) {
+        // Wine says "invalid name" for a file named as the folder. Any other
+        // failure (a path too long for the system, a folder that may not be
+        // read) leaves what it holds unknown.
+        DWORD err = GetLastError();
+        return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND ||
+               err == ERROR_NO_MORE_FILES || err == ERROR_DIRECTORY || err == ERROR_INVALID_NAME;
+    }
+    do {
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            each(&fd, ctx);
+    } while (FindNextFileA(search, &fd));
+    FindClose(search);
+    return true;
 }

@@ -8,6 +8,13 @@
 
 #include <stdint.h>
 
+#include "text.h"
+
+// a + b + c as a path the file calls can take: the ANSI calls refuse one of
+// MAX_PATH characters or more, so it is refused here, before any of them,
+// rather than reported later as a file that could not be opened.
+bool JoinFilePath(char (&dst)[FOLDER_CAP], const char* a, const char* b, const char* c);
+
 // Is `path` an existing folder that is not a link?
 bool IsPlainFolder(const char* path);
 
@@ -25,5 +32,15 @@ bool ReadBlock(HANDLE file, uint8_t* block, DWORD cap, DWORD* got);
 
 // Writes `size` bytes at the file's current position, all or nothing said.
 bool WriteBlock(HANDLE file, const uint8_t* block, DWORD size);
+
+// Called for each R8 file a folder search finds, with the caller's `ctx`.
+typedef void (*R8Visitor)(const WIN32_FIND_DATAA* found, void* ctx);
+
+// Calls `each` for every entry of `folder` that matches "*.r8" and is not a
+// folder. False when the folder could not be searched, which says nothing of
+// what it holds: the pattern does not fit its field, or the search failed
+// for another reason than a folder that is gone, is no folder or holds no R8
+// file (each of which is a search that found nothing).
+bool ForEachR8(const char* folder, R8Visitor each, void* ctx);
 
 #endif

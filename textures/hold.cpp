@@ -48,7 +48,7 @@ Step HoldOne(HeldFolders* held, const char* path, bool mayBeLink)
     DWORD named = GetFileAttributesA(path);
     bool open = CanOpenFolders();
     if (open) {
-        if (held->count >= HELD_CAP)
+        if (held->count >= (int)ARRAYSIZE(held->handle))
             return STEP_BUSY;
         // Read access, so that the handle takes part in sharing; no delete
         // sharing, so that nobody can rename or delete the folder meanwhile.

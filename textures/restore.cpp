@@ -247,9 +247,8 @@ bool RestoreOne(Restoring* r, const char* name)
     char dest[FOLDER_CAP];
     // A path the file calls cannot take is not tried; a cut one would name
     // another file.
-    if (r->texture[0] == '\0' || !JoinText(source, sizeof source, r->backup, "\\", name) ||
-        !JoinText(dest, sizeof dest, r->texture, "\\", name) || strlen(source) >= MAX_PATH ||
-        strlen(dest) >= MAX_PATH)
+    if (r->texture[0] == '\0' || !JoinFilePath(source, r->backup, "\\", name) ||
+        !JoinFilePath(dest, r->texture, "\\", name))
         return false;
 
     bool link = false;
@@ -263,7 +262,7 @@ bool RestoreOne(Restoring* r, const char* name)
     FILETIME changed;
     DWORD got = 0;
     bool ok = HandleAttributes(from, &attrs) && GetFileTime(from, NULL, NULL, &changed) &&
-              ReadBlock(from, g_backupBlock, TEXTURE_SIZE, &got);
+              ReadBlock(from, g_backupBlock, sizeof g_backupBlock, &got);
     attrs &= FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
              FILE_ATTRIBUTE_ARCHIVE;
     if (ok) {
@@ -287,83 +286,65 @@ bool RestoreOne(Restoring* r, const char* name)
     return ok;
 }
 
+// Which of the restore's folders a way leads to.
+enum RestoreFolder { RESTORE_BACKUP_FOLDER, RESTORE_TEXTURE_FOLDER };
+
 // A folder on the way that is a link would carry the restore's writes out
 // of the simulator, or take its backups from elsewhere; one that cannot be
 // held could be swapped meanwhile. Either way nothing is restored.
-bool HoldBackupWay(HWND owner, HeldFolders* held, const char* folder, size_t linkable)
+bool HoldRestoreWay(HWND owner, HeldFolders* held, RestoreFolder which, const char* folder,
+                    size_t linkable)
 {
-    switch (HoldFolderWay(held, folder, linkable)) {
-    case HOLD_DONE:
+    HoldResult result = HoldFolderWay(held, folder, linkable);
+    if (result == HOLD_DONE)
         return true;
-    case HOLD_LINK:
+    bool link = result == HOLD_LINK;
+    if (which == RESTORE_BACKUP_FOLDER && link)
         ReportNamed(owner, "Link Error", "ERROR : The backup folder ", folder,
                     " is a link to another place, so nothing was restored.",
                     "ERROR : The backup folder is a link to another place, so nothing was restored.",
                     MB_ICONERROR);
-        return false;
-    case HOLD_BUSY:
+    else if (which == RESTORE_BACKUP_FOLDER)
         ReportNamed(owner, "Folder Error", "ERROR : The backup folder ", folder,
                     " is in use and could not be held, so nothing was restored.",
                     "ERROR : The backup folder is in use and could not be held, so nothing was restored.",
                     MB_ICONERROR);
-        return false;
-    }
-    return false;
-}
-
-// The same for the texture folder's way.
-bool HoldTextureWay(HWND owner, HeldFolders* held, const char* folder, size_t linkable)
-{
-    switch (HoldFolderWay(held, folder, linkable)) {
-    case HOLD_DONE:
-        return true;
-    case HOLD_LINK:
+    else if (link)
         ReportNamed(owner, "Link Error", "ERROR : The texture folder ", folder,
                     " is a link to another place, so nothing was restored.",
                     "ERROR : The texture folder is a link to another place, so nothing was restored.",
                     MB_ICONERROR);
-        return false;
-    case HOLD_BUSY:
+    else
         ReportNamed(owner, "Folder Error", "ERROR : The texture folder ", folder,
                     " is in use and could not be held, so nothing was restored.",
                     "ERROR : The texture folder is in use and could not be held, so nothing was restored.",
                     MB_ICONERROR);
-        return false;
-    }
     return false;
 }
 
-// Every R8 file of the backup folder restored; the final message.
+// What the restore counts while it goes through the backup folder.
+struct RestoreCount {
+    Restoring* r;
+    int found;
+    int failed;
+};
+
+void RestoreFound(const WIN32_FIND_DATAA* fd, void* ctx)
+{
+    RestoreCount* count = (RestoreCount*)ctx;
+    ++count->found;
+    if (!RestoreOne(count->r, fd->cFileName))
+        ++count->failed;
+}
+
+// Every R8 file of the backup folder restored; the final message. A folder
+// that is gone, or holds no R8 file, has nothing to restore.
 void RestoreAll(Restoring* r)
 {
-    int found = 0;
-    int failed = 0;
-    bool searched = false;
-    char pattern[FOLDER_CAP];
-    if (JoinText(pattern, sizeof pattern, r->backup, "\\*.r8", NULL)) {
-        WIN32_FIND_DATAA fd;
-        HANDLE search = FindFirstFileA(pattern, &fd);
-        if (search != INVALID_HANDLE_VALUE) {
-            searched = true;
-            do {
-                if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    continue;
-                ++found;
-                if (!RestoreOne(r, fd.cFileName))
-                    ++failed;
-            } while (FindNextFileA(search, &fd));
-            FindClose(search);
-        } else {
-            // The folder gone, not a folder (Wine says "invalid name" for a
-            // file), or without R8 files: nothing to restore. Any other
-            // failure (a path too long for the system, a folder that may not
-            // be read) says nothing of what it holds.
-            DWORD err = GetLastError();
-            searched = err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND ||
-                       err == ERROR_NO_MORE_FILES || err == ERROR_DIRECTORY ||
-                       err == ERROR_INVALID_NAME;
-        }
-    }
+    RestoreCount count = { r, 0, 0 };
+    bool searched = ForEachR8(r->backup, RestoreFound, &count);
+    int found = count.found;
+    int failed = count.failed;
     RemoveTempFolder(r);
     if (!searched) {
         MessageBoxA(r->owner, "ERROR : The backup folder could not be searched, so no texture was restored.",
@@ -403,9 +384,11 @@ void RestoreFlicker(const Edition* ed, HWND owner)
     // restore, so that every path built below names the folder checked.
     HeldFolders held;
     InitHeld(&held);
-    if (HoldBackupWay(owner, &held, folder, LinkableLength(folder, ed->installFolder)) &&
+    if (HoldRestoreWay(owner, &held, RESTORE_BACKUP_FOLDER, folder,
+                       LinkableLength(folder, ed->installFolder)) &&
         (textureFolder[0] == '\0' ||
-         HoldTextureWay(owner, &held, textureFolder, strlen(ed->installFolder)))) {
+         HoldRestoreWay(owner, &held, RESTORE_TEXTURE_FOLDER, textureFolder,
+                        strlen(ed->installFolder)))) {
         Restoring r;
         r.owner = owner;
         r.backup = folder;

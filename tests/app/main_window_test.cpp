@@ -161,7 +161,7 @@ TEST_P(DetectionForms, OnlyAnAbsoluteFolderIsAnInstall)
     HWND w = main.hwnd();
     for (EditionId id : { EDITION_FS98, EDITION_FS95 }) {
         const Edition* ed = GetEdition(id);
-        SCOPED_TRACE(ed->traits->label);
+        SCOPED_TRACE(id == EDITION_FS98 ? "FS98" : "FS95");
         EXPECT_EQ(ed->present, c.accepted);
         EXPECT_EQ(std::string(ed->installFolder), c.accepted ? c.value : "");
         EXPECT_EQ(ButtonEnabled(w, ed->traits->removeButton), c.accepted);

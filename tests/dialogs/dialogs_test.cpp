@@ -13,6 +13,7 @@
 
 #include "../../app/app.h"
 #include "../../textures/editions.h"
+#include "../../textures/report.h"
 #include "../../resources/resource.h"
 #include "program_support.h"
 #include "script.h"
@@ -716,6 +717,42 @@ TEST_F(DialogTest, AddTexturesRefusesNamesTooLongForTheirField)
     ASSERT_TRUE(s.Run(main_, IDC_REMOVE_FS98));
     ExpectBoxes(catcher_.boxes,
                 { About("Name Error", "ERROR : The file name " + listedLong + " is too long.") },
+                add);
+}
+
+// Entries too long for the name field are read again into the report's own
+// field to be quoted: whole while the message fits it, never past it. No
+// file name is this long, so the entries are put in the list by hand.
+TEST_F(DialogTest, AddTexturesQuotesALongEntryOnlyWhileTheReportHoldsIt)
+{
+    const std::string head = "ERROR : The file name ", tail = " is too long.";
+    const size_t quoted = REPORT_CAP - 1 - head.size() - tail.size();  // 564: fills the report
+    const std::string unnamed = "ERROR : A file name is too long.";
+    // In the list's sorted order; the last two fill the report's field
+    // without and with the terminator.
+    const std::string names[] = { std::string(quoted, 'A'), std::string(quoted + 1, 'B'),
+                                  std::string(REPORT_CAP - 1, 'C'), std::string(REPORT_CAP, 'D') };
+    Fs98({});
+    StartMain();
+    HWND dlg = NULL, add = NULL;
+    Script s;
+    s.Then(WaitDialog(kConvCaption, &dlg));
+    s.Then(Click(&dlg, IDC_ADD_TEXTURES));
+    s.Then(WaitDialog(kAddCaption, &add));
+    s.Then(Do([&] {
+        for (const std::string& n : names)
+            SendDlgItemMessageA(add, IDC_ADD_LIST, LB_ADDSTRING, 0, (LPARAM)n.c_str());
+        SelectAll(add, IDC_ADD_LIST);
+    }));
+    s.Then(Click(&add, IDOK));
+    s.Then(WaitGone(&add));
+    s.Then(Do([&] { EXPECT_EQ(Items(dlg, IDC_CONVERT_LIST), kDefaults); }));
+    s.Then(Click(&dlg, IDCANCEL));
+    s.Then(WaitGone(&dlg));
+    ASSERT_TRUE(s.Run(main_, IDC_REMOVE_FS98));
+    ExpectBoxes(catcher_.boxes,
+                { About("Name Error", head + names[0] + tail), About("Name Error", unnamed),
+                  About("Name Error", unnamed), About("Name Error", unnamed) },
                 add);
 }
 
