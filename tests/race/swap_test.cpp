@@ -33,7 +33,8 @@ namespace {
 
 const int kExtra = 2000;
 const size_t kWhole = 65536;
-const char kBackupValue[] = "Flight Simulator 98 Backup Path";
+// The value that records the FS98 backup folder.
+const char kBackupValue[] = "Path";
 
 // The nine names the conversion list starts with, then kExtra more; their
 // original and converted bytes, made once.
@@ -190,6 +191,7 @@ void MakeInstall(const TempDir& tmp, Install* f)
 struct Swap {
     const char* what;
     std::string folder, moved, outside;
+    bool tried = false;
     bool renamed = false;
     bool linked = false;
     DWORD error = 0;
@@ -212,17 +214,19 @@ std::vector<Swap> Swaps(const Install& f)
     return s;
 }
 
-// Innermost first: a folder renamed higher up would carry the inner ones
-// with it.
+// Innermost first, up to the first rename that gets through: one swap is
+// all an attacker needs, and one further out would lead the program's paths
+// past the first one's link.
 void Attack(std::vector<Swap>* swaps)
 {
     for (Swap& s : *swaps) {
+        s.tried = true;
         if (MoveFileA(s.folder.c_str(), s.moved.c_str())) {
             s.renamed = true;
             s.linked = MakeLink(s.folder, s.outside);
-        } else {
-            s.error = GetLastError();
+            return;
         }
+        s.error = GetLastError();
     }
 }
 
@@ -243,6 +247,8 @@ void Undo(std::vector<Swap>* swaps)
 
 std::string Outcome(const Swap& s)
 {
+    if (!s.tried)
+        return std::string(s.what) + " not tried";
     if (s.renamed)
         return std::string(s.what) + " RENAMED" + (s.linked ? " and linked" : "");
     return std::string(s.what) + " refused (" + std::to_string(s.error) + ")";
@@ -417,13 +423,12 @@ TEST(SwappedFolders, NoRenameDuringARunOrARestoreGetsThrough)
         printf("%s\n", line);
 
         EXPECT_LT(afterAttack, total) << "the " << opName << " had ended before the last try";
-        for (const Swap& s : swaps) {
-            EXPECT_FALSE(s.renamed) << "the " << s.what << " folder was renamed";
-            if (!s.renamed) {
-                EXPECT_EQ(s.error, (DWORD)ERROR_SHARING_VIOLATION) << "the " << s.what << " folder";
-            }
-        }
-        EXPECT_TRUE(Snapshot(f.outside) == outsideBefore) << "the outside folder was changed";
+        for (const Swap& s : swaps)
+            EXPECT_TRUE(s.tried && !s.renamed && s.error == ERROR_SHARING_VIOLATION) << Outcome(s);
+        const std::map<std::string, std::string> outsideAfter = Snapshot(f.outside);
+        EXPECT_TRUE(outsideAfter == outsideBefore)
+            << "the outside folder was changed: " << outsideAfter.size() << " entries, "
+            << outsideBefore.size() << " before";
 
         // Every texture and backup where it belongs, nothing else left behind.
         EXPECT_EQ(Entries(f.root), (std::vector<std::string>{ "APP", "FS98", "OUTSIDE" }));
