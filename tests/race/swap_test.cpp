@@ -178,10 +178,12 @@ void MakeInstall(const TempDir& tmp, Install* f)
     MakeDir(f->textures);
     MakeDir(f->app);
     // The outside folder has the install's shape, so that paths built below
-    // any swapped folder would find their way into it.
+    // any swapped folder would find their way into it; the restore's folder
+    // for its copies too, whose first name is known ahead.
     MakeDir(f->outside);
     MakeDir(f->outside + "\\Texture");
     MakeDir(f->outside + "\\Texture\\FlikBack");
+    MakeDir(f->outside + "\\Texture\\Stedlite.tmp");
     WriteFileBytes(f->outside + "\\KEEP.TXT", "outside");
     WriteFileBytes(f->outside + "\\Texture\\KEEP.R8", MakeTexture(kWhole, 90001));
     WriteFileBytes(f->outside + "\\Texture\\FlikBack\\KEEP.R8", MakeTexture(kWhole, 90002));
