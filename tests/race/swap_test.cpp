@@ -216,6 +216,61 @@ std::vector<Swap> Swaps(const Install& f)
     return s;
 }
 
+// Puts a link at each freed name the moment its folder, once seen, is
+// renamed away, as an attacker's waiting program would. Links can only be
+// made on the Linux side under Wine, and a program started for each one
+// would come too late: the program goes on by a file or more a millisecond.
+// So one Unix watcher is started before the program works, for all the
+// folders, and stops when told to (or after a minute).
+const char kWatcher[] =
+    "import os, sys, time\n"
+    "ready, stop, gone = sys.argv[1:4]\n"
+    "pairs = list(zip(sys.argv[4::2], sys.argv[5::2]))\n"
+    "seen = set(p[0] for p in pairs if os.path.lexists(p[0]))\n"
+    "open(ready, 'w').close()\n"
+    "end = time.time() + 60\n"
+    "while pairs and not os.path.exists(stop) and time.time() < end:\n"
+    "    for p in list(pairs):\n"
+    "        if os.path.lexists(p[0]):\n"
+    "            seen.add(p[0])\n"
+    "        elif p[0] in seen:\n"
+    "            os.symlink(p[1], p[0])\n"
+    "            pairs.remove(p)\n"
+    "    time.sleep(0.0005)\n"
+    "open(gone, 'w').close()\n";
+
+class Watcher {
+public:
+    Watcher(const std::string& folder, const std::vector<Swap>& swaps) : folder_(folder)
+    {
+        std::string script = folder_ + "\\watch.py";
+        WriteFileBytes(script, kWatcher);
+        std::string cmd = "/usr/bin/python3 \"" + UnixPath(script) + "\"";
+        for (const char* f : { "ready", "stop", "gone" })
+            cmd += " \"" + UnixPath(folder_ + "\\" + f) + "\"";
+        for (const Swap& s : swaps)
+            cmd += " \"" + UnixPath(s.folder) + "\" \"" + UnixPath(s.outside) + "\"";
+        const std::string ready = folder_ + "\\ready";
+        started_ = RunUnix(cmd, [&] { return FileExists(ready); });
+    }
+    ~Watcher() { Stop(); }
+    bool started() const { return started_; }
+    // Ends it, and waits until it has.
+    void Stop()
+    {
+        if (!started_)
+            return;
+        started_ = false;
+        WriteFileBytes(folder_ + "\\stop", "");
+        const std::string gone = folder_ + "\\gone";
+        PumpUntil([&] { return FileExists(gone); }, 5000);
+    }
+
+private:
+    std::string folder_;
+    bool started_ = false;
+};
+
 // Innermost first, up to the first rename that gets through: one swap is
 // all an attacker needs, and one further out would lead the program's paths
 // past the first one's link.
@@ -225,7 +280,13 @@ void Attack(std::vector<Swap>* swaps)
         s.tried = true;
         if (MoveFileA(s.folder.c_str(), s.moved.c_str())) {
             s.renamed = true;
-            s.linked = MakeLink(s.folder, s.outside);
+            const std::string name = s.folder;
+            s.linked = PumpUntil(
+                [&] {
+                    DWORD a = GetFileAttributesA(name.c_str());
+                    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
+                },
+                2000);
             return;
         }
         s.error = GetLastError();
@@ -379,6 +440,9 @@ TEST(SwappedFolders, NoRenameDuringARunOrARestoreGetsThrough)
         size_t atAttack = 0, afterAttack = 0;
         DWORD started = 0, attacked = 0, closed = 0;
         std::vector<CaughtBox> boxes;
+        TempDir watchDir;
+        Watcher watcher(watchDir.path(), swaps);
+        ASSERT_TRUE(watcher.started()) << "the Unix watcher did not start";
         {
             Stedlite app;
             ASSERT_TRUE(app.Start(f.app));
@@ -401,6 +465,7 @@ TEST(SwappedFolders, NoRenameDuringARunOrARestoreGetsThrough)
                 << " seen)";
             attacked = GetTickCount();
             Attack(&swaps);
+            watcher.Stop();
             // Still at work after every try: the tries came in the middle of it.
             afterAttack = done();
             boxes = Boxes(app, row.op == RUN ? "Task Completed" : "Restore Flicker files", &closed);
