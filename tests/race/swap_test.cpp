@@ -234,8 +234,11 @@ const char kWatcher[] =
     "        if os.path.lexists(p[0]):\n"
     "            seen.add(p[0])\n"
     "        elif p[0] in seen:\n"
-    "            os.symlink(p[1], p[0])\n"
-    "            pairs.remove(p)\n"
+    "            try:\n"
+    "                os.symlink(p[1], p[0])\n"
+    "                pairs.remove(p)\n"
+    "            except OSError:\n"
+    "                pass\n"
     "    time.sleep(0.0005)\n"
     "open(gone, 'w').close()\n";
 
@@ -248,8 +251,10 @@ public:
         std::string cmd = "/usr/bin/python3 \"" + UnixPath(script) + "\"";
         for (const char* f : { "ready", "stop", "gone" })
             cmd += " \"" + UnixPath(folder_ + "\\" + f) + "\"";
-        for (const Swap& s : swaps)
-            cmd += " \"" + UnixPath(s.folder) + "\" \"" + UnixPath(s.outside) + "\"";
+        // Outermost first: a name below a folder renamed away is not gone,
+        // it waits for its folder's link.
+        for (auto s = swaps.rbegin(); s != swaps.rend(); ++s)
+            cmd += " \"" + UnixPath(s->folder) + "\" \"" + UnixPath(s->outside) + "\"";
         const std::string ready = folder_ + "\\ready";
         started_ = RunUnix(cmd, [&] { return FileExists(ready); });
     }
@@ -406,8 +411,8 @@ TEST(SwappedFolders, NoRenameDuringARunOrARestoreGetsThrough)
     std::vector<std::string> sortedNames = set.names;
     std::sort(sortedNames.begin(), sortedNames.end());
     const Row rows[] = {
-        { RUN, "early", 0.05 },     { RUN, "middle", 0.5 },     { RUN, "late", 0.9 },
-        { RESTORE, "early", 0.05 }, { RESTORE, "middle", 0.5 }, { RESTORE, "late", 0.9 },
+        { RUN, "early", 0.05 },     { RUN, "middle", 0.5 },     { RUN, "late", 0.85 },
+        { RESTORE, "early", 0.05 }, { RESTORE, "middle", 0.5 }, { RESTORE, "late", 0.85 },
     };
     std::vector<std::string> table;
     for (const Row& row : rows) {
