@@ -454,7 +454,8 @@ TEST(SwappedFolders, NoRenameDuringARunOrARestoreGetsThrough)
             HWND dlg = NULL;
             std::function<size_t()> done;
             if (row.op == RUN) {
-                dlg = ListAll(app, total + 9);
+                // Every texture once: names already listed are not added again.
+                dlg = ListAll(app, total);
                 ASSERT_NE(dlg, (HWND)NULL);
                 done = [&] { return CountFiles(f.backup); };
                 Press(dlg, IDC_CONVERT_RUN);
