@@ -16,8 +16,10 @@
 namespace {
 
 // The backup's first block and the texture's start, compared before anything
-// is written. The texture's block has one byte more, to tell a texture longer
-// than the backup's first block.
+// is written; the texture's block has one byte more, to tell a texture longer
+// than the backup's first block. The third holds the backup's converted form
+// while they are compared, and once that is decided serves as the block the
+// rest of a file is read into.
 uint8_t g_backupBlock[TEXTURE_SIZE];
 uint8_t g_textureBlock[TEXTURE_SIZE + 1];
 uint8_t g_convertedBlock[TEXTURE_SIZE];
@@ -91,17 +93,17 @@ void RemoveTempFolder(Restoring* r)
     RemoveDirectoryA(r->temp);
 }
 
-// Copies the rest of `from` into `to`; false on any failure.
+// Copies the rest of `from` into `to`, through the third block; false on
+// any failure.
 bool CopyContents(HANDLE from, HANDLE to)
 {
-    static uint8_t chunk[TEXTURE_SIZE];
     for (;;) {
         DWORD got = 0;
-        if (!ReadBlock(from, chunk, sizeof chunk, &got))
+        if (!ReadBlock(from, g_convertedBlock, sizeof g_convertedBlock, &got))
             return false;
         if (got == 0)
             return true;
-        if (!WriteBlock(to, chunk, got))
+        if (!WriteBlock(to, g_convertedBlock, got))
             return false;
     }
 }
@@ -111,15 +113,16 @@ bool SameBytes(const uint8_t* a, const uint8_t* b, DWORD n)
     return n == 0 || memcmp(a, b, n) == 0;
 }
 
-// Do the rest of two open files, from where each stands, hold the same bytes?
+// Do the rest of two open files, from where each stands, hold the same
+// bytes? Read through the texture's block and the third one, whose contents
+// are no longer needed.
 bool SameRest(HANDLE a, HANDLE b)
 {
-    static uint8_t ca[TEXTURE_SIZE];
-    static uint8_t cb[TEXTURE_SIZE];
     for (;;) {
         DWORD ga = 0, gb = 0;
-        if (!ReadBlock(a, ca, sizeof ca, &ga) || !ReadBlock(b, cb, sizeof cb, &gb) || ga != gb ||
-            !SameBytes(ca, cb, ga))
+        if (!ReadBlock(a, g_textureBlock, TEXTURE_SIZE, &ga) ||
+            !ReadBlock(b, g_convertedBlock, sizeof g_convertedBlock, &gb) || ga != gb ||
+            !SameBytes(g_textureBlock, g_convertedBlock, ga))
             return false;
         if (ga == 0)
             return true;
