@@ -26,27 +26,9 @@ const int kExtra = 300;
 const size_t kWhole = 65536;
 
 // The textures every kill point starts from, made once.
-struct Set {
-    std::vector<std::string> names, originals, converted;
-};
-
-const Set& Textures()
+const TextureSet& Textures()
 {
-    static Set set;
-    if (set.names.empty()) {
-        for (const char* n : kDefaultTextures)
-            set.names.push_back(n);
-        for (int i = 0; i < kExtra; ++i) {
-            char n[32];
-            snprintf(n, sizeof n, "T%03d.R8", i);
-            set.names.push_back(n);
-        }
-        for (size_t i = 0; i < set.names.size(); ++i) {
-            set.originals.push_back(MakeTexture(kWhole, (unsigned)i * 7 + 3));
-            set.converted.push_back(Remapped(set.originals[i]));
-        }
-    }
-    return set;
+    return DefaultsAndMore(kExtra);
 }
 
 struct Fixture {

@@ -36,29 +36,10 @@ const size_t kWhole = 65536;
 // The value that records the FS98 backup folder.
 const char kBackupValue[] = "Path";
 
-// The nine names the conversion list starts with, then kExtra more; their
-// original and converted bytes, made once.
-struct Set {
-    std::vector<std::string> names, originals, converted;
-};
-
-const Set& Textures()
+// The textures every row starts from, made once.
+const TextureSet& Textures()
 {
-    static Set set;
-    if (set.names.empty()) {
-        for (const char* n : kDefaultTextures)
-            set.names.push_back(n);
-        for (int i = 0; i < kExtra; ++i) {
-            char n[32];
-            snprintf(n, sizeof n, "T%04d.R8", i);
-            set.names.push_back(n);
-        }
-        for (size_t i = 0; i < set.names.size(); ++i) {
-            set.originals.push_back(MakeTexture(kWhole, (unsigned)i * 13 + 5));
-            set.converted.push_back(Remapped(set.originals[i]));
-        }
-    }
-    return set;
+    return DefaultsAndMore(kExtra);
 }
 
 // Restored textures are told by their time of last change: a restore gives
@@ -406,7 +387,7 @@ struct Row {
 
 TEST(SwappedFolders, NoRenameDuringARunOrARestoreGetsThrough)
 {
-    const Set& set = Textures();
+    const TextureSet& set = Textures();
     const size_t total = set.names.size();
     std::vector<std::string> sortedNames = set.names;
     std::sort(sortedNames.begin(), sortedNames.end());

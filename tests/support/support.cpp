@@ -778,4 +778,24 @@ std::string Remapped(const std::string& original)
     return out;
 }
 
+const TextureSet& DefaultsAndMore(int extra)
+{
+    static std::map<int, TextureSet> sets;
+    TextureSet& set = sets[extra];
+    if (set.names.empty()) {
+        for (const char* n : kDefaultTextures)
+            set.names.push_back(n);
+        for (int i = 0; i < extra; ++i) {
+            char n[32];
+            snprintf(n, sizeof n, "T%04d.R8", i);
+            set.names.push_back(n);
+        }
+        for (size_t i = 0; i < set.names.size(); ++i) {
+            set.originals.push_back(MakeTexture(65536, (unsigned)i * 7 + 3));
+            set.converted.push_back(Remapped(set.originals[i]));
+        }
+    }
+    return set;
+}
+
 }  // namespace testsupport

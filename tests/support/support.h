@@ -171,6 +171,14 @@ std::string MakeTexture(size_t size, unsigned seed);
 // The expected converted bytes of an original (first 65,536 remapped).
 std::string Remapped(const std::string& original);
 
+// The nine default names and `extra` more (T0000.R8, T0001.R8, ...), with
+// a whole original texture and its converted bytes for each; made once for
+// each count.
+struct TextureSet {
+    std::vector<std::string> names, originals, converted;
+};
+const TextureSet& DefaultsAndMore(int extra);
+
 }  // namespace testsupport
 
 #endif
