@@ -83,6 +83,21 @@ protected:
         }
     }
 
+    // The backup folder's R8 files in the order a restore finds them.
+    std::vector<std::string> InListingOrder() const
+    {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((backup + "\\*.r8").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE)
+            return names;
+        do
+            names.push_back(fd.cFileName);
+        while (FindNextFileA(h, &fd));
+        FindClose(h);
+        return names;
+    }
+
     // Runs a restore, which must end with this one box over the owner.
     void ExpectRestore(const Edition* which, const char* caption, const std::string& text,
                        UINT icon)
@@ -377,17 +392,12 @@ TEST_F(Restore, AnotherInstallKeepsItsOwnTextures)
     RestoreFlicker(ed, owner);
     // In the order the backup folder lists them.
     std::vector<CaughtBox> want;
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((backup + "\\*.r8").c_str(), &fd);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    do {
-        if (own.count(fd.cFileName))
+    for (const std::string& n : InListingOrder())
+        if (own.count(n))
             want.push_back({ "Restore Flicker files",
-                             std::string("ERROR : The file ") + fd.cFileName +
+                             "ERROR : The file " + n +
                                  " was changed after it was converted, so it was not restored.",
                              MB_ICONERROR, NULL });
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
     want.push_back({ "Restore Flicker files",
                      "Restore operation completed, but 3 of 4 files could not be copied back.",
                      MB_ICONWARNING, NULL });
@@ -421,16 +431,10 @@ TEST_F(Restore, NamesWithPathPartsAreRefused)
     BoxCatcher catcher;
     RestoreFlicker(ed, owner);
     std::vector<CaughtBox> want;
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((backup + "\\*.r8").c_str(), &fd);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    do {
-        if (std::string(fd.cFileName) != "CITY.R8")
-            want.push_back({ "Restore Flicker files",
-                             std::string("ERROR : The file ") + fd.cFileName + " could not be opened.",
+    for (const std::string& n : InListingOrder())
+        if (n != "CITY.R8")
+            want.push_back({ "Restore Flicker files", "ERROR : The file " + n + " could not be opened.",
                              MB_ICONERROR, NULL });
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
     ASSERT_EQ(want.size(), 2u) << "Wine lists the names as they are";
     want.push_back({ "Restore Flicker files",
                      "Restore operation completed, but 2 of 3 files could not be copied back.",
