@@ -25,8 +25,9 @@ const UINT WM_APP_PATH_TOO_LONG = WM_APP + 1;
 // pattern does not fit its field: the list then stays empty.
 bool ListTextures(HWND dlg, const Edition* ed)
 {
+    char folder[FOLDER_CAP];
     char pattern[FOLDER_CAP];
-    if (!JoinText(pattern, sizeof pattern, ed->installFolder, "\\texture\\*.r8", NULL))
+    if (!TextureFolder(ed, folder) || !JoinText(pattern, sizeof pattern, folder, "\\*.r8", NULL))
         return false;
     // The listing makes the pattern's folder the current one; put the old
     // one back so that nothing else sees the change (and the folder is not
