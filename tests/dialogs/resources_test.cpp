@@ -61,6 +61,20 @@ protected:
         ASSERT_NE(module_, (HMODULE)NULL) << path_;
     }
 
+    // The exe's version block as the system's version calls read it, and its
+    // fixed part; false when either cannot be read.
+    static bool VersionBlock(std::vector<char>* info, VS_FIXEDFILEINFO** fixed)
+    {
+        DWORD handle = 0;
+        DWORD size = GetFileVersionInfoSizeA(path_.c_str(), &handle);
+        if (size == 0)
+            return false;
+        info->assign(size, 0);
+        UINT len = 0;
+        return GetFileVersionInfoA(path_.c_str(), 0, size, info->data()) &&
+               VerQueryValueA(info->data(), "\\", (void**)fixed, &len);
+    }
+
     // The bytes of a resource in the program's language; empty if absent.
     static std::string Data(LPCSTR type, LPCSTR name)
     {
@@ -498,14 +512,10 @@ TEST_F(ExeResources, IconsAreOne32By32SixteenColourImageEach)
 TEST_F(ExeResources, VersionRecord)
 {
     ASSERT_FALSE(Data(RT_VERSION, MAKEINTRESOURCEA(1)).empty()) << "version record in 0C09";
-    DWORD handle = 0;
-    DWORD size = GetFileVersionInfoSizeA(path_.c_str(), &handle);
-    ASSERT_GT(size, 0u);
-    std::vector<char> info(size);
-    ASSERT_TRUE(GetFileVersionInfoA(path_.c_str(), 0, size, info.data()));
+    std::vector<char> info;
     VS_FIXEDFILEINFO* fixed = NULL;
     UINT len = 0;
-    ASSERT_TRUE(VerQueryValueA(info.data(), "\\", (void**)&fixed, &len));
+    ASSERT_TRUE(VersionBlock(&info, &fixed));
     EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
     EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
     EXPECT_EQ(fixed->dwFileVersionLS, 0u);
@@ -552,14 +562,10 @@ TEST_F(ExeResources, OneVersionEverywhere)
     snprintf(record, sizeof record, "%u, %u, %u, %u", v[0], v[1], v[2], v[3]);
     EXPECT_STREQ(STEDLITE_VERSION_STR, record);
 
-    DWORD handle = 0;
-    DWORD size = GetFileVersionInfoSizeA(path_.c_str(), &handle);
-    ASSERT_GT(size, 0u);
-    std::vector<char> info(size);
-    ASSERT_TRUE(GetFileVersionInfoA(path_.c_str(), 0, size, info.data()));
+    std::vector<char> info;
     VS_FIXEDFILEINFO* fixed = NULL;
     UINT len = 0;
-    ASSERT_TRUE(VerQueryValueA(info.data(), "\\", (void**)&fixed, &len));
+    ASSERT_TRUE(VersionBlock(&info, &fixed));
     EXPECT_EQ(fixed->dwFileVersionMS, (DWORD)MAKELONG(v[1], v[0]));
     EXPECT_EQ(fixed->dwFileVersionLS, (DWORD)MAKELONG(v[3], v[2]));
     EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
