@@ -75,47 +75,23 @@ void ReportCreateFailed(HWND dialog)
     Report(dialog, "ERROR : Could not create new file.", "Create Error");
 }
 
-bool IsFile(const char* path)
-{
-    DWORD attrs = GetFileAttributesA(path);
-    return attrs != INVALID_FILE_ATTRIBUTES && !(attrs & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// The identity of an existing file or folder; false when it cannot be opened.
-bool FileId(const char* path, BY_HANDLE_FILE_INFORMATION* info)
-{
-    // Backup semantics open folders as well as files.
-    HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    bool ok = GetFileInformationByHandle(h, info) != FALSE;
-    CloseHandle(h);
-    return ok;
-}
-
-// Do both paths name one file or folder, spelt the same or not?
-bool SameFile(const char* a, const char* b)
-{
-    BY_HANDLE_FILE_INFORMATION ia, ib;
-    return FileId(a, &ia) && FileId(b, &ib) &&
-           ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
-           ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
-}
-
 // A texture whose name is already backed up was left in place by its move.
 // That backup is then the only copy of whatever it holds.
-enum KeptBackup { KEPT_NONE, KEPT_OTHER, KEPT_THIS, KEPT_LINK };
+enum KeptBackup { KEPT_NONE, KEPT_OTHER, KEPT_THIS, KEPT_LINK, KEPT_START };
 
 // Is the backup at `path` this very texture, untouched (after a restore) or
 // converted (a second run)? Only then may the texture be rewritten where it
-// stands; over any other backup it would lose its only copy. `block` is the
+// stands; over any other backup it would lose its only copy. A backup that
+// is a start of the untouched texture (empty included) is what a move cut
+// short leaves (a full drive, a power cut while the move copied it to
+// another drive): it is made whole from the texture, through the handle it
+// was checked on, and the texture is then this backup's. `block` is the
 // texture as read, still untouched.
 KeptBackup CompareKeptBackup(const char* path, const uint8_t* block)
 {
     bool link = false;
-    HANDLE file = OpenNoLink(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                             OPEN_EXISTING, &link);
+    bool writable = false;
+    HANDLE file = OpenToRewrite(path, &link, &writable);
     if (link)
         return KEPT_LINK;
     if (file == INVALID_HANDLE_VALUE)
@@ -124,9 +100,14 @@ KeptBackup CompareKeptBackup(const char* path, const uint8_t* block)
     bool same = true;       // the texture is the backup, e.g. after a restore
     bool converted = true;  // the texture is the backup's converted form
     DWORD at = 0;
+    bool read = true;
     while (at < TEXTURE_SIZE && (same || converted)) {
         DWORD n = 0;
-        if (!ReadFile(file, chunk, sizeof chunk, &n, NULL) || n == 0)
+        if (!ReadFile(file, chunk, sizeof chunk, &n, NULL)) {
+            read = false;
+            break;
+        }
+        if (n == 0)
             break;
         if (n > TEXTURE_SIZE - at)
             n = TEXTURE_SIZE - at;
@@ -136,8 +117,18 @@ KeptBackup CompareKeptBackup(const char* path, const uint8_t* block)
         }
         at += n;
     }
+    KeptBackup kept = at == TEXTURE_SIZE && (same || converted) ? KEPT_THIS : KEPT_OTHER;
+    if (kept == KEPT_OTHER && read && same && at < TEXTURE_SIZE) {
+        // Whole now, or left a start of the texture again for the next run.
+        LONG high = 0;
+        if (writable && SetFilePointer(file, 0, &high, FILE_BEGIN) == 0 &&
+            WriteBlock(file, block, TEXTURE_SIZE))
+            kept = KEPT_THIS;
+        else
+            kept = KEPT_START;
+    }
     CloseHandle(file);
-    return at == TEXTURE_SIZE && (same || converted) ? KEPT_THIS : KEPT_OTHER;
+    return kept;
 }
 
 // Which of the run's folders a way leads to.
@@ -171,6 +162,28 @@ bool HoldRunWay(HWND dialog, RunFolders* run, RunFolder which, const char* folde
     return false;
 }
 
+// The backup folder itself, held and checked on its own handle before
+// anything moves into it; made first when it is not there (it may have been
+// removed since the dialog made it). One that cannot be held is not used:
+// checked by name only, it could be swapped between the check and the moves.
+bool HoldBackupFolder(RunFolders* run, const char* folder)
+{
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (!HoldPlainFolder(folder, &handle)) {
+        if (GetFileAttributesA(folder) != INVALID_FILE_ATTRIBUTES || !CreateDirectoryA(folder, NULL) ||
+            !HoldPlainFolder(folder, &handle))
+            return false;
+    }
+    if (handle == INVALID_HANDLE_VALUE)
+        return true;  // a system that cannot hold folders: checked by name
+    if (run->held.count >= (int)ARRAYSIZE(run->held.handle)) {
+        CloseHandle(handle);
+        return false;
+    }
+    run->held.handle[run->held.count++] = handle;
+    return true;
+}
+
 // The texture folder and the backup folder, checked once and held still for
 // the whole run, so that every path built below names the folder checked. A
 // folder that is a link would carry the run's moves and writes out of the
@@ -189,7 +202,7 @@ bool PrepareRun(const Edition* ed, HWND dialog, RunFolders* run)
         !HoldRunWay(dialog, run, RUN_BACKUP_FOLDER, ed->backupFolder,
                     LinkableLength(ed->backupFolder, ed->installFolder)))
         return false;
-    run->backupUsable = ed->backupFolder[0] != '\0' && IsPlainFolder(ed->backupFolder) &&
+    run->backupUsable = ed->backupFolder[0] != '\0' && HoldBackupFolder(run, ed->backupFolder) &&
                         !(run->texture[0] != '\0' && SameFile(run->texture, ed->backupFolder));
     return true;
 }
@@ -233,20 +246,22 @@ bool BuildPaths(const Edition* ed, const RunFolders& run, HWND dialog, const cha
     return true;
 }
 
-// The whole texture into the edition's block. A short file is refused: it
-// would be written out with bytes of another texture; so is a longer one,
-// whose end would be cut off without a word.
-bool ReadTexture(Edition* ed, HWND dialog, const char* path, const char* name)
+// The whole texture into the edition's block, through the handle it stays
+// open on (see OpenToRewrite), so that a rewrite in place writes the very
+// file that was checked and read. A short file is refused: it would be
+// written out with bytes of another texture; so is a longer one, whose end
+// would be cut off without a word.
+HANDLE ReadTexture(Edition* ed, HWND dialog, const char* path, const char* name, bool* writable)
 {
     bool link = false;
-    HANDLE file = OpenNoLink(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, &link);
+    HANDLE file = OpenToRewrite(path, &link, writable);
     if (link) {
         ReportLinkedFile(dialog, name);
-        return false;
+        return INVALID_HANDLE_VALUE;
     }
     if (file == INVALID_HANDLE_VALUE) {
         ReportNotOpened(dialog, name);
-        return false;
+        return INVALID_HANDLE_VALUE;
     }
     DWORD got = 0;
     bool read = ReadBlock(file, ed->texture, sizeof ed->texture, &got);
@@ -256,49 +271,39 @@ bool ReadTexture(Edition* ed, HWND dialog, const char* path, const char* name)
     DWORD more = 0;
     if (read && got == TEXTURE_SIZE)
         read = ReadFile(file, &beyond, 1, &more, NULL) != FALSE;
-    CloseHandle(file);
+    if (!read || got < TEXTURE_SIZE || more != 0)
+        CloseHandle(file);
     if (!read) {
         Report(dialog, "ERROR : Could not read file.", "Error");
-        return false;
+        return INVALID_HANDLE_VALUE;
     }
     if (got < TEXTURE_SIZE) {
         ReportFile(dialog, "Size Error", name, " is shorter than 65,536 bytes.",
                    "ERROR : A file is shorter than 65,536 bytes.");
-        return false;
+        return INVALID_HANDLE_VALUE;
     }
     if (more != 0) {
         ReportFile(dialog, "Size Error", name, " is longer than 65,536 bytes.",
                    "ERROR : A file is longer than 65,536 bytes.");
-        return false;
+        return INVALID_HANDLE_VALUE;
     }
-    return true;
+    return file;
 }
 
-// The remapped block written into an open texture, from its start.
+// The remapped block written into an open texture, from its start; the
+// handle is closed.
 bool WriteConverted(Edition* ed, HWND dialog, HANDLE file)
 {
     RemapNightLights(ed->texture);
-    bool wrote = WriteBlock(file, ed->texture, TEXTURE_SIZE);
+    LONG high = 0;
+    bool wrote = SetFilePointer(file, 0, &high, FILE_BEGIN) == 0 &&
+                 WriteBlock(file, ed->texture, TEXTURE_SIZE);
     CloseHandle(file);
     if (!wrote) {
         Report(dialog, "ERROR : Could not write file.", "Write Error");
         return false;
     }
     return true;
-}
-
-// A texture opened to be written, never through a link; a failure is
-// reported.
-HANDLE OpenForRewrite(HWND dialog, const char* path, const char* name, DWORD disposition)
-{
-    bool link = false;
-    HANDLE file = OpenNoLink(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, disposition,
-                             &link);
-    if (link)
-        ReportLinkedFile(dialog, name);
-    else if (file == INVALID_HANDLE_VALUE)
-        ReportCreateFailed(dialog);
-    return file;
 }
 
 // The texture was moved into the backup folder: its converted form is
@@ -320,31 +325,25 @@ bool WriteMoved(Edition* ed, HWND dialog, const char* texturePath, const char* n
     return WriteConverted(ed, dialog, file);
 }
 
-// The move failed: the texture is still in place. It is rewritten there only
-// when the backup of its name is this very texture (see CompareKeptBackup).
-bool RewriteInPlace(Edition* ed, HWND dialog, const char* texturePath, const char* backupPath,
+// The move failed: the texture is still in place, open on `file` (closed
+// here). It is rewritten there, through that handle, only when the backup of
+// its name is this very texture (see CompareKeptBackup).
+bool RewriteInPlace(Edition* ed, HWND dialog, HANDLE file, bool writable, const char* backupPath,
                     const char* name)
 {
-    // A backup that is the texture itself (a second name of the same file).
-    if (SameFile(texturePath, backupPath)) {
-        ReportBackupFailed(dialog, name);
-        return false;
-    }
-    switch (CompareKeptBackup(backupPath, ed->texture)) {
-    case KEPT_NONE:
-        ReportBackupFailed(dialog, name);
-        return false;
-    case KEPT_OTHER:
+    KeptBackup kept = CompareKeptBackup(backupPath, ed->texture);
+    if (kept == KEPT_THIS && !writable)
+        ReportCreateFailed(dialog);
+    else if (kept == KEPT_THIS)
+        return WriteConverted(ed, dialog, file);
+    else if (kept == KEPT_OTHER)
         ReportOtherBackup(dialog, name);
-        return false;
-    case KEPT_LINK:
+    else if (kept == KEPT_LINK)
         ReportLinkedFile(dialog, name);
-        return false;
-    case KEPT_THIS:
-        break;
-    }
-    HANDLE file = OpenForRewrite(dialog, texturePath, name, OPEN_EXISTING);
-    return file != INVALID_HANDLE_VALUE && WriteConverted(ed, dialog, file);
+    else
+        ReportBackupFailed(dialog, name);
+    CloseHandle(file);
+    return false;
 }
 
 // Converts entry `index` of the list. True only when its converted block was
@@ -356,18 +355,41 @@ bool ConvertEntry(Edition* ed, HWND dialog, const RunFolders& run, const char* l
     char texturePath[FOLDER_CAP];
     char backupPath[FOLDER_CAP];
     if (!TakeListedName(dialog, listed, name) ||
-        !BuildPaths(ed, run, dialog, name, texturePath, backupPath) ||
-        !ReadTexture(ed, dialog, texturePath, name))
+        !BuildPaths(ed, run, dialog, name, texturePath, backupPath))
+        return false;
+    bool writable = false;
+    HANDLE file = ReadTexture(ed, dialog, texturePath, name, &writable);
+    if (file == INVALID_HANDLE_VALUE)
         return false;
     if (!run.backupUsable) {
+        CloseHandle(file);
         ReportBackupFailed(dialog, name);
         return false;
     }
-    if (MoveFileA(texturePath, backupPath))
+    // The texture stays open (shared for deleting) while it is moved: moved,
+    // it is the backup and is let go; not moved, it is rewritten through
+    // this handle or not at all. Where open files cannot be moved (Windows
+    // 95, 98 and ME, which have no links to follow) it is let go for the
+    // move and opened again for a rewrite in place.
+    bool keepOpen = CanMoveOpenFiles();
+    if (!keepOpen)
+        CloseHandle(file);
+    if (MoveFileA(texturePath, backupPath)) {
+        if (keepOpen)
+            CloseHandle(file);
         return WriteMoved(ed, dialog, texturePath, name);
+    }
+    if (!keepOpen) {
+        bool link = false;
+        file = OpenToRewrite(texturePath, &link, &writable);
+        if (file == INVALID_HANDLE_VALUE) {
+            ReportCreateFailed(dialog);
+            return false;
+        }
+    }
     // Most often the name is already backed up; any other failure leaves no
     // backup of that name either, and the texture is left as it is.
-    return RewriteInPlace(ed, dialog, texturePath, backupPath, name);
+    return RewriteInPlace(ed, dialog, file, writable, backupPath, name);
 }
 
 // A run cut short (a crash, a power cut, the program ended from outside)
@@ -431,9 +453,24 @@ Recovery RecoverTexture(Edition* ed, HWND dialog, const RunFolders& run, const c
     if (got < TEXTURE_SIZE)
         return RECOVERY_NONE;  // shortened since it was listed: not a whole texture
 
-    file = OpenForRewrite(dialog, texturePath, name, missing ? CREATE_NEW : OPEN_EXISTING);
-    return file != INVALID_HANDLE_VALUE && WriteConverted(ed, dialog, file) ? RECOVERY_DONE
-                                                                            : RECOVERY_FAILED;
+    // The texture found short is checked again on the handle it is written
+    // through: not a link, no second name, and still short.
+    DWORD size = 0;
+    file = OpenNoLink(texturePath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
+                      missing ? CREATE_NEW : OPEN_EXISTING, &link, &size);
+    if (link) {
+        ReportLinkedFile(dialog, name);
+        return RECOVERY_FAILED;
+    }
+    if (file == INVALID_HANDLE_VALUE) {
+        ReportCreateFailed(dialog);
+        return RECOVERY_FAILED;
+    }
+    if (size >= TEXTURE_SIZE) {
+        CloseHandle(file);  // whole again since it was looked at
+        return RECOVERY_NONE;
+    }
+    return WriteConverted(ed, dialog, file) ? RECOVERY_DONE : RECOVERY_FAILED;
 }
 
 // What the recovery needs for each backup it finds, and what it counts.

@@ -8,17 +8,20 @@ namespace {
 // Vista on; not in the headers of the XP API level the program is built for.
 typedef BOOL(WINAPI* GetInfoByHandleExProc)(HANDLE, int, LPVOID, DWORD);
 const int kFileAttributeTagInfo = 9;
+const int kFileStandardInfo = 1;
 struct AttributeTagInfo {
     DWORD attributes;
     DWORD reparseTag;
 };
+struct StandardInfo {
+    LARGE_INTEGER allocationSize;
+    LARGE_INTEGER endOfFile;
+    DWORD numberOfLinks;
+    BOOLEAN deletePending;
+    BOOLEAN directory;
+};
 
-}  // namespace
-
-// The attributes of an open file. The attribute tag comes from the handle
-// alone; the whole information record that older systems offer costs a
-// volume query more, under Wine about a third of a texture's file work.
-bool HandleAttributes(HANDLE file, DWORD* attrs)
+GetInfoByHandleExProc InfoByHandleEx()
 {
     static GetInfoByHandleExProc getInfoEx;
     static bool looked;
@@ -29,6 +32,44 @@ bool HandleAttributes(HANDLE file, DWORD* attrs)
             getInfoEx = reinterpret_cast<GetInfoByHandleExProc>(reinterpret_cast<void (*)()>(
                 GetProcAddress(kernel, "GetFileInformationByHandleEx")));
     }
+    return getInfoEx;
+}
+
+// What the handle of an open file says of it: its attributes, how many
+// names it has and its length. The attribute tag and the standard record
+// come from the handle alone; the whole record older systems offer also
+// queries the volume, which costs more under Wine.
+bool HandleFacts(HANDLE file, DWORD* attrs, DWORD* links, DWORD* size)
+{
+    GetInfoByHandleExProc getInfoEx = InfoByHandleEx();
+    if (getInfoEx != NULL) {
+        AttributeTagInfo tag;
+        StandardInfo standard;
+        if (getInfoEx(file, kFileAttributeTagInfo, &tag, sizeof tag) &&
+            getInfoEx(file, kFileStandardInfo, &standard, sizeof standard)) {
+            *attrs = tag.attributes;
+            *links = standard.numberOfLinks;
+            *size = standard.endOfFile.HighPart != 0 ? 0xFFFFFFFFu : standard.endOfFile.LowPart;
+            return true;
+        }
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info))
+        return false;
+    *attrs = info.dwFileAttributes;
+    *links = info.nNumberOfLinks;
+    *size = info.nFileSizeHigh != 0 ? 0xFFFFFFFFu : info.nFileSizeLow;
+    return true;
+}
+
+}  // namespace
+
+// The attributes of an open file. The attribute tag comes from the handle
+// alone; the whole information record that older systems offer costs a
+// volume query more, under Wine about a third of a texture's file work.
+bool HandleAttributes(HANDLE file, DWORD* attrs)
+{
+    GetInfoByHandleExProc getInfoEx = InfoByHandleEx();
     if (getInfoEx != NULL) {
         AttributeTagInfo tag;
         if (getInfoEx(file, kFileAttributeTagInfo, &tag, sizeof tag)) {
@@ -55,21 +96,84 @@ bool IsPlainFolder(const char* path)
            !(attrs & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-HANDLE OpenNoLink(const char* path, DWORD access, DWORD share, DWORD disposition, bool* link)
+HANDLE OpenNoLink(const char* path, DWORD access, DWORD share, DWORD disposition, bool* link,
+                  DWORD* size)
 {
     *link = false;
+    if (size != NULL)
+        *size = 0;
     HANDLE file = CreateFileA(path, access, share, NULL, disposition,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, NULL);
-    // A file this call made is no link; any other may be one.
+    // A file this call made is new and has this one name; any other may be
+    // a link, or have a second name elsewhere.
     if (file == INVALID_HANDLE_VALUE || disposition == CREATE_NEW)
         return file;
-    DWORD attrs = 0;
-    if (!HandleAttributes(file, &attrs) || (attrs & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        *link = (attrs & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    DWORD attrs = 0, links = 0, length = 0;
+    if (!HandleFacts(file, &attrs, &links, &length) || (attrs & FILE_ATTRIBUTE_REPARSE_POINT) ||
+        links != 1) {
+        // A count of 0 is a file already deleted: no name to trust either.
+        *link = (attrs & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || links > 1;
         CloseHandle(file);
+        SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
+    if (size != NULL)
+        *size = length;
     return file;
+}
+
+bool CanMoveOpenFiles()
+{
+    // The high bit is set on Windows 95, 98 and ME, which refuse
+    // FILE_SHARE_DELETE as an invalid parameter.
+    return (GetVersion() & 0x80000000u) == 0;
+}
+
+HANDLE OpenToRewrite(const char* path, bool* link, bool* writable)
+{
+    const DWORD share = FILE_SHARE_READ | (CanMoveOpenFiles() ? FILE_SHARE_DELETE : 0);
+    *writable = true;
+    HANDLE file = OpenNoLink(path, GENERIC_READ | GENERIC_WRITE, share, OPEN_EXISTING, link);
+    if (file != INVALID_HANDLE_VALUE || *link)
+        return file;
+    // Read-only, or held by someone who shares reading only: read it all
+    // the same; a rewrite in place then fails as it would have.
+    DWORD err = GetLastError();
+    if (err != ERROR_ACCESS_DENIED && err != ERROR_SHARING_VIOLATION)
+        return file;
+    *writable = false;
+    return OpenNoLink(path, GENERIC_READ, share, OPEN_EXISTING, link);
+}
+
+bool IsFile(const char* path)
+{
+    DWORD attrs = GetFileAttributesA(path);
+    return attrs != INVALID_FILE_ATTRIBUTES && !(attrs & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+namespace {
+
+// The identity of an existing file or folder; false when it cannot be opened.
+bool FileId(const char* path, BY_HANDLE_FILE_INFORMATION* info)
+{
+    // Backup semantics open folders as well as files.
+    HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = GetFileInformationByHandle(h, info) != FALSE;
+    CloseHandle(h);
+    return ok;
+}
+
+}  // namespace
+
+bool SameFile(const char* a, const char* b)
+{
+    BY_HANDLE_FILE_INFORMATION ia, ib;
+    return FileId(a, &ia) && FileId(b, &ib) &&
+           ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+           ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
 bool ReadBlock(HANDLE file, uint8_t* block, DWORD cap, DWORD* got)

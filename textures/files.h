@@ -19,9 +19,31 @@ bool JoinFilePath(char (&dst)[FOLDER_CAP], const char* a, const char* b, const c
 bool IsPlainFolder(const char* path);
 
 // Opens the file at `path` itself, never what a link there points to
-// (normal attributes). A link is closed again and refused: the result is
-// INVALID_HANDLE_VALUE and *link is set.
-HANDLE OpenNoLink(const char* path, DWORD access, DWORD share, DWORD disposition, bool* link);
+// (normal attributes), and checks it on that handle: a reparse point, or a
+// file with a second name (a hard link, which may lead out of the folder),
+// is closed again and refused: the result is INVALID_HANDLE_VALUE and *link
+// is set. Everything done with the file afterwards goes through the handle,
+// so the file checked is the file used. *size, when given, is the file's
+// length as the handle tells it (clipped at 4 GiB - 1).
+HANDLE OpenNoLink(const char* path, DWORD access, DWORD share, DWORD disposition, bool* link,
+                  DWORD* size = NULL);
+
+// Can files be shared for deleting, and so be moved while they are open?
+// Not on Windows 95, 98 and ME, which know no links or second names either.
+bool CanMoveOpenFiles();
+
+// A file to be read and, where the caller decides so, rewritten in place:
+// opened for reading and writing where it may be, else for reading only
+// (*writable tells which), never through a link, shared for reading and for
+// deleting where the system can (CanMoveOpenFiles), so that the program's
+// own move of it still works while it is open.
+HANDLE OpenToRewrite(const char* path, bool* link, bool* writable);
+
+// Is there a file (not a folder) at `path`?
+bool IsFile(const char* path);
+
+// Do both paths name one file or folder, spelt the same or not?
+bool SameFile(const char* a, const char* b);
 
 // The attributes of an open file, by the cheapest call the system has.
 bool HandleAttributes(HANDLE file, DWORD* attrs);

@@ -254,8 +254,14 @@ bool RestoreOne(Restoring* r, const char* name)
         !JoinFilePath(dest, r->texture, "\\", name))
         return false;
 
+    // The backup is read through the handle it was checked on: a link, or a
+    // file with a second name, could hand the restore another file's bytes.
     bool link = false;
     HANDLE from = OpenNoLink(source, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, &link);
+    if (link)
+        ReportNamed(r->owner, "Restore Flicker files", "ERROR : The file ", name,
+                    " is a link to another place, so it was not restored.",
+                    "ERROR : A file is a link to another place, so it was not restored.", MB_ICONERROR);
     if (from == INVALID_HANDLE_VALUE)
         return false;
     // The attributes and the time of last change, asked for alone: the whole

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,219 @@ TEST(RealProgram, RemovesTheFlickerAndRestoresIt)
 
     PostMessageA(main, WM_COMMAND, 205, 0);
     EXPECT_EQ(app.WaitExit(), 0);
+}
+
+// A file with a second name elsewhere (a hard link a user who may write the
+// texture folder made to a file of their choosing) is never read from or
+// written into by the elevated program: each row plants one at CITY.R8, in
+// the texture folder or the backup folder, as such a user would, and the
+// real program's run or restore must leave the outside file as it was, put
+// none of its bytes into the texture folder, say "Link Error" or the
+// restore's own box for it, and treat the other eight textures exactly as
+// always.
+// The identity of an existing file (0 links when it cannot be opened).
+BY_HANDLE_FILE_INFORMATION FileInfo(const std::string& path)
+{
+    BY_HANDLE_FILE_INFORMATION info = {};
+    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           NULL, OPEN_EXISTING, 0, NULL);
+    if (h != INVALID_HANDLE_VALUE) {
+        GetFileInformationByHandle(h, &info);
+        CloseHandle(h);
+    }
+    return info;
+}
+
+DWORD LinkCount(const std::string& path)
+{
+    return FileInfo(path).nNumberOfLinks;
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    BY_HANDLE_FILE_INFORMATION ia = FileInfo(a), ib = FileInfo(b);
+    return ia.nNumberOfLinks != 0 && ib.nNumberOfLinks != 0 &&
+           ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+           ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
+struct SecondNameRow {
+    const char* what;
+    bool restore;  // a restore, else a conversion run
+    // Plants the link; `outside` is the outside file, made here.
+    std::function<void(const std::string& textures, const std::string& backup,
+                       const std::string& outside, std::string* outsideBytes)> plant;
+    std::vector<CaughtBox> boxes;  // the last one is the final message
+};
+
+TEST(RealProgram, NeverUsesAFileWithASecondName)
+{
+    const char kEvil[] = "CITY.R8";
+    const CaughtBox linkError = { "Link Error",
+                                  "ERROR : The file CITY.R8 is a link to another place, so it was not converted.",
+                                  MB_ICONINFORMATION, NULL };
+    auto runEnd = [](int done, int total) {
+        return CaughtBox{ "Task Completed",
+                          "Night light flicker removed from " + std::to_string(done) + " of " +
+                              std::to_string(total) + " textures.",
+                          MB_ICONWARNING, NULL };
+    };
+    std::vector<SecondNameRow> rows = {
+        { "a short texture linked outside, its whole backup kept (a recovery's target)", false,
+          [](const std::string& textures, const std::string& backup, const std::string& outside,
+             std::string* bytes) {
+              *bytes = MakeTexture(1000, 71);
+              WriteFileBytes(outside, *bytes);
+              DeleteFileA((textures + "\\CITY.R8").c_str());
+              MakeHardLink(textures + "\\CITY.R8", outside);
+              WriteFileBytes(backup + "\\CITY.R8", MakeTexture(65536, 72));
+          },
+          { linkError, linkError, runEnd(8, 10) } },
+        { "a whole texture linked outside, its bytes kept (a rewrite in place)", false,
+          [](const std::string& textures, const std::string& backup, const std::string& outside,
+             std::string* bytes) {
+              *bytes = MakeTexture(65536, 73);
+              WriteFileBytes(outside, *bytes);
+              DeleteFileA((textures + "\\CITY.R8").c_str());
+              MakeHardLink(textures + "\\CITY.R8", outside);
+              WriteFileBytes(backup + "\\CITY.R8", *bytes);
+          },
+          { linkError, runEnd(8, 9) } },
+        { "a texture linked outside, nothing kept (a plain run)", false,
+          [](const std::string& textures, const std::string&, const std::string& outside,
+             std::string* bytes) {
+              *bytes = MakeTexture(65536, 74);
+              WriteFileBytes(outside, *bytes);
+              DeleteFileA((textures + "\\CITY.R8").c_str());
+              MakeHardLink(textures + "\\CITY.R8", outside);
+          },
+          { linkError, runEnd(8, 9) } },
+        { "a backup linked outside, its texture missing (a recovery's source)", false,
+          [](const std::string& textures, const std::string& backup, const std::string& outside,
+             std::string* bytes) {
+              *bytes = MakeTexture(65536, 75);
+              WriteFileBytes(outside, *bytes);
+              DeleteFileA((textures + "\\CITY.R8").c_str());
+              MakeHardLink(backup + "\\CITY.R8", outside);
+          },
+          { linkError,
+            { "File not found Error", "ERROR : The file CITY.R8could not be opened.", MB_ICONINFORMATION, NULL },
+            runEnd(8, 10) } },
+        { "a backup linked outside (a restore's source)", true,
+          [](const std::string& textures, const std::string& backup, const std::string& outside,
+             std::string* bytes) {
+              *bytes = MakeTexture(65536, 76);
+              WriteFileBytes(outside, *bytes);
+              DeleteFileA((textures + "\\CITY.R8").c_str());
+              DeleteFileA((backup + "\\CITY.R8").c_str());
+              MakeHardLink(backup + "\\CITY.R8", outside);
+          },
+          { { "Restore Flicker files",
+              "ERROR : The file CITY.R8 is a link to another place, so it was not restored.",
+              MB_ICONERROR, NULL },
+            { "Restore Flicker files",
+              "Restore operation completed, but 1 of 9 files could not be copied back.",
+              MB_ICONWARNING, NULL } } },
+    };
+    // A lambda per row, so that a fatal failure ends that row only.
+    auto check = [&](const SecondNameRow& row) {
+        RealRegistry reg;
+        TempDir tmp;
+        const std::string install = tmp / "FS98";
+        const std::string textures = install + "\\Texture";
+        const std::string backup = textures + "\\FlikBack";
+        const std::string outside = tmp / "outside\\secret.bin";
+        MakeDir(install);
+        MakeDir(textures);
+        MakeDir(backup);
+        MakeDir(tmp / "outside");
+        std::vector<std::string> originals;
+        for (unsigned i = 0; i < 9; ++i) {
+            originals.push_back(MakeTexture(65536, 40 + i));
+            // A restore finds the run already made: backups kept, textures converted.
+            if (row.restore) {
+                ASSERT_TRUE(WriteFileBytes(backup + "\\" + kDefaultTextures[i], originals.back()));
+                ASSERT_TRUE(WriteFileBytes(textures + "\\" + kDefaultTextures[i], Remapped(originals.back())));
+            } else {
+                ASSERT_TRUE(WriteFileBytes(textures + "\\" + kDefaultTextures[i], originals.back()));
+            }
+        }
+        RegistrySandbox::SetString(HKEY_LOCAL_MACHINE, kFs98Key, "Path", install);
+        if (row.restore)
+            RegistrySandbox::SetString(HKEY_USERS, kSettingsKey, "Path", backup);
+        std::string outsideBytes;
+        row.plant(textures, backup, outside, &outsideBytes);
+        ASSERT_EQ(LinkCount(outside), 2u) << "the second name was not made";
+
+        MakeDir(tmp / "app");
+        Stedlite app;
+        ASSERT_TRUE(app.Start(tmp / "app"));
+        HWND main = app.WaitMainWindow();
+        ASSERT_NE(main, (HWND)NULL);
+        std::vector<CaughtBox> got;
+        HWND dlg = NULL;
+        if (row.restore) {
+            PostMessageA(main, WM_COMMAND, 203, 0);
+        } else {
+            PostMessageA(main, WM_COMMAND, 201, 0);
+            dlg = app.WaitWindow("Remove Flicker from FS98 Texture Files");
+            ASSERT_NE(dlg, (HWND)NULL);
+            Press(dlg, 220);
+        }
+        const std::string last = row.restore ? "Restore Flicker files" : "Task Completed";
+        for (;;) {
+            CaughtBox box;
+            ASSERT_TRUE(app.DismissMessageBox(&box)) << ShowBoxes(got);
+            got.push_back(box);
+            if (box.caption == last && box.text.rfind("ERROR", 0) != 0)
+                break;
+            ASSERT_LT(got.size(), row.boxes.size() + 2) << ShowBoxes(got);
+        }
+        EXPECT_EQ(got.size(), row.boxes.size()) << ShowBoxes(got);
+        for (size_t i = 0; i < got.size() && i < row.boxes.size(); ++i) {
+            EXPECT_EQ(got[i].caption, row.boxes[i].caption);
+            EXPECT_EQ(got[i].text, row.boxes[i].text);
+            EXPECT_STREQ(IconName(got[i].icon), IconName(row.boxes[i].icon));
+        }
+        if (dlg != NULL) {
+            Press(dlg, 2);
+            ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dlg); }));
+        }
+        PostMessageA(main, WM_COMMAND, 205, 0);
+        EXPECT_EQ(app.WaitExit(), 0);
+
+        std::string now;
+        ASSERT_TRUE(ReadFileBytes(outside, &now));
+        EXPECT_TRUE(now == outsideBytes) << "the outside file was written";
+        // Nothing of the outside file, as it is or converted, nor a start of
+        // either, stands in the texture folder, apart from the planted second
+        // name itself, which stays as it was planted.
+        const std::string converted = Remapped(outsideBytes);
+        EXPECT_EQ(LinkCount(outside), 2u) << "the planted name was moved or replaced";
+        for (const std::string& name : ListFiles(textures)) {
+            if (SameFile(textures + "\\" + name, outside))
+                continue;
+            std::string bytes;
+            ReadFileBytes(textures + "\\" + name, &bytes);
+            bool outsideOnes = !bytes.empty() && (outsideBytes.compare(0, bytes.size(), bytes) == 0 ||
+                                                  converted.compare(0, bytes.size(), bytes) == 0);
+            EXPECT_FALSE(outsideOnes) << name << " holds the outside file's bytes";
+        }
+        for (unsigned i = 0; i < 9; ++i) {
+            if (std::string(kDefaultTextures[i]) == kEvil)
+                continue;
+            SCOPED_TRACE(kDefaultTextures[i]);
+            std::string texture, kept;
+            ASSERT_TRUE(ReadFileBytes(textures + "\\" + kDefaultTextures[i], &texture));
+            ASSERT_TRUE(ReadFileBytes(backup + "\\" + kDefaultTextures[i], &kept));
+            EXPECT_TRUE(kept == originals[i]);
+            EXPECT_TRUE(texture == (row.restore ? originals[i] : Remapped(originals[i])));
+        }
+    };
+    for (const SecondNameRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        check(row);
+    }
 }
 
 }  // namespace

@@ -161,8 +161,11 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
             }
             entries.push_back(e);
         }
+        // A backup folder removed since the dialog made it is made again by
+        // the run; one a file stands in for blocks every backup.
         if (folderFault == kBackupFolderMissing)
             RemoveTree(backup);
+        const bool backupBlocked = folderFault == kBackupFolderIsFile;
         if (folderFault == kBackupFolderIsFile) {
             RemoveTree(backup);
             ASSERT_TRUE(WriteFileBytes(backup, "not a folder"));
@@ -240,7 +243,7 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
                                          "could not be opened."),
                           1u);
             }
-            if (folderFault != kFolderOk && e.exists && e.original.size() == 65536 &&
+            if (backupBlocked && e.exists && e.original.size() == 65536 &&
                 e.fault != kHeldNoSharing) {
                 EXPECT_EQ(captions.count("Backup Error|ERROR : The file " + e.name +
                                          " could not be backed up."),
@@ -271,7 +274,7 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
                 EXPECT_TRUE(hasNow && now == e.original);
                 continue;
             }
-            if (folderFault == kFolderOk && Unobstructed(e.fault)) {
+            if (!backupBlocked && Unobstructed(e.fault)) {
                 EXPECT_TRUE(hasKept && kept == e.original && hasNow && now == Remapped(e.original))
                     << "not converted: texture " << (hasNow ? now.size() : 0) << " bytes, backup "
                     << (hasKept ? kept.size() : 0) << " bytes";

@@ -438,6 +438,12 @@ bool MakeLink(const std::string& link, const std::string& target)
     });
 }
 
+bool MakeHardLink(const std::string& link, const std::string& target)
+{
+    std::string cmd = "/bin/ln \"" + UnixPath(target) + "\" \"" + UnixPath(link) + "\"";
+    return RunUnix(cmd, [&] { return FileExists(link); });
+}
+
 std::string StedliteExe()
 {
     const char* unix = getenv("STEDLITE_EXE");

@@ -109,6 +109,9 @@ bool RunUnix(const std::string& command, const std::function<bool()>& done);
 // A symbolic link at `link` to `target` (Windows paths), made by the
 // system's own ln, as another program would make it.
 bool MakeLink(const std::string& link, const std::string& target);
+// A second name `link` for the existing file `target` (a hard link), made by
+// the system's own ln; under Wine the file then counts two names.
+bool MakeHardLink(const std::string& link, const std::string& target);
 
 // The built Stedlite.exe as a Windows path (from the STEDLITE_EXE setting, a
 // Unix path under Wine); empty when it is not set.

@@ -178,22 +178,33 @@ std::vector<RunCase> RunCases()
                                               "another file of that name is already kept."),
                         Partly(0, 1) },
                       { { "CITY.R8", kUntouched } } });
-    // A kept file that is only the start of this texture, or empty, is not
-    // it: the texture's only copy would be lost by rewriting it.
+    // A kept file that is only the start of this texture, or empty, is what
+    // a move cut short leaves (the texture is still the whole original): it
+    // is made whole and the run goes on. A short file that is no start of
+    // the untouched texture (another file, or a start of its converted form)
+    // is somebody's only copy and stays.
     cases.push_back({ "an empty file or a start of the texture already kept",
                       [](Scene& s) {
                           s.Texture("CITY.R8", 65536, 26);
                           s.Kept("CITY.R8", "");
                           s.Texture("URBAN.R8", 65536, 27);
                           s.Kept("URBAN.R8", s.originals["URBAN.R8"].substr(0, 65535));
+                          s.Texture("BURB.R8", 65536, 28);
+                          std::string other = s.originals["BURB.R8"].substr(0, 4096);
+                          other[4095] ^= 1;
+                          s.Kept("BURB.R8", other);
+                          s.Texture("HIRISE.R8", 65536, 29);
+                          s.Kept("HIRISE.R8", Remapped(s.originals["HIRISE.R8"]).substr(0, 4096));
                       },
-                      { "CITY.R8", "URBAN.R8" },
-                      { About("Backup Error", "ERROR : The file CITY.R8 could not be backed up: "
+                      { "BURB.R8", "CITY.R8", "HIRISE.R8", "URBAN.R8" },
+                      { About("Backup Error", "ERROR : The file BURB.R8 could not be backed up: "
                                               "another file of that name is already kept."),
-                        About("Backup Error", "ERROR : The file URBAN.R8 could not be backed up: "
+                        About("Backup Error", "ERROR : The file HIRISE.R8 could not be backed up: "
                                               "another file of that name is already kept."),
-                        Partly(0, 2) },
-                      { { "CITY.R8", kUntouched }, { "URBAN.R8", kUntouched } } });
+                        Partly(2, 4) },
+                      { { "BURB.R8", kUntouched }, { "CITY.R8", kConverted },
+                        { "HIRISE.R8", kUntouched }, { "URBAN.R8", kConverted } } });
+    // Removed since the dialog made it: made again, held, and used.
     cases.push_back({ "a backup folder that does not exist",
                       [](Scene& s) {
                           s.Texture("CITY.R8", 65536, 9);
@@ -201,10 +212,8 @@ std::vector<RunCase> RunCases()
                           RemoveTree(s.backup);
                       },
                       { "CITY.R8", "URBAN.R8" },
-                      { About("Backup Error", "ERROR : The file CITY.R8 could not be backed up."),
-                        About("Backup Error", "ERROR : The file URBAN.R8 could not be backed up."),
-                        Partly(0, 2) },
-                      { { "CITY.R8", kUntouched }, { "URBAN.R8", kUntouched } } });
+                      { kDone },
+                      { { "CITY.R8", kConverted }, { "URBAN.R8", kConverted } } });
     cases.push_back({ "a backup folder that is a file",
                       [](Scene& s) {
                           s.Texture("CITY.R8", 65536, 11);
@@ -348,10 +357,15 @@ void ExpectNothingLost(const Scene& s)
         bool hasKept = ReadFileBytes(s.backup + "\\" + it.first, &kept);
         auto old = s.oldBackups.find(it.first);
         bool hadBackup = old != s.oldBackups.end();
+        // A start of the texture kept from before may only become all of it.
+        bool keptStart = hadBackup && old->second.size() < it.second.size() &&
+                         it.second.compare(0, old->second.size(), old->second) == 0;
         if (hadBackup) {
-            EXPECT_TRUE(hasKept && kept == old->second) << "an earlier backup was changed";
+            EXPECT_TRUE(hasKept && (kept == old->second || (keptStart && kept == it.second)))
+                << "an earlier backup was changed";
         }
-        bool untouched = hasNow && now == it.second && (hadBackup || !hasKept);
+        bool untouched = hasNow && now == it.second && (hadBackup || !hasKept) &&
+                         (!hadBackup || kept == old->second);
         bool converted = hasKept && kept == it.second && hasNow && now == Remapped(it.second);
         EXPECT_TRUE(untouched || converted);
     }
