@@ -747,8 +747,9 @@ TEST_F(ExeResources, EveryMessageTakesWhatItsRowSays)
     for (UINT block : blocks) {
         for (UINT id = (block - 1) * 16; id < block * 16; ++id) {
             std::string text = ExeString(module_, id);
-            if (!text.empty())
+            if (!text.empty()) {
                 EXPECT_EQ(known.count(id), 1u) << "IDS " << id << ": " << text;
+            }
         }
     }
 }
