@@ -114,7 +114,8 @@ void OnCommand(HWND dlg, ConversionState* state, WPARAM wParam, LPARAM lParam)
         break;
     case IDC_SHOW_BACKUP_PATH:
         // The folder as it is, under the edition's caption.
-        ShowMessage(dlg, ed == GetEdition(EDITION_FS98) ? IDS_BACKUP_PATH_FS98 : IDS_BACKUP_PATH_FS95,
+        ShowMessage(dlg,
+                    ed == GetEdition(EDITION_FS98) ? IDS_BACKUP_PATH_FS98 : IDS_BACKUP_PATH_FS95,
                     ed->backupFolder);
         break;
     case IDC_ADD_TEXTURES:

@@ -89,4 +89,24 @@ inline Outcome CountOutcome(unsigned message, int first, int second, OutcomeKind
     return o;
 }
 
+// One call for the common forms.
+inline void ReportPlain(const Reporter* r, unsigned message, OutcomeKind kind)
+{
+    Outcome o = PlainOutcome(message, kind);
+    ReportOutcome(r, &o);
+}
+
+inline void ReportName(const Reporter* r, unsigned message, const char* name, OutcomeKind kind)
+{
+    Outcome o = NamedOutcome(message, name, kind);
+    ReportOutcome(r, &o);
+}
+
+inline void ReportCounts(const Reporter* r, unsigned message, int first, int second,
+                         OutcomeKind kind)
+{
+    Outcome o = CountOutcome(message, first, second, kind);
+    ReportOutcome(r, &o);
+}
+
 #endif

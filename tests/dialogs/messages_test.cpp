@@ -44,7 +44,8 @@ TEST(ShowMessage, FillsInTheNameOrCountsOrShowsTheUnnamedTwin)
           NamedOutcome(IDS_NOT_OPENED, "CITY.R8", OUTCOME_FILE),
           Box("File not found Error", "ERROR : The file CITY.R8could not be opened.",
               MB_ICONINFORMATION) },
-        { "a name that fills the field exactly", NamedOutcome(IDS_BACKUP_FAILED, fits.c_str(), OUTCOME_FILE),
+        { "a name that fills the field exactly",
+          NamedOutcome(IDS_BACKUP_FAILED, fits.c_str(), OUTCOME_FILE),
           Box("Backup Error", head + fits + tail, MB_ICONINFORMATION) },
         { "one character more: the twin, never a cut name",
           NamedOutcome(IDS_BACKUP_FAILED, over.c_str(), OUTCOME_FILE),
@@ -61,7 +62,8 @@ TEST(ShowMessage, FillsInTheNameOrCountsOrShowsTheUnnamedTwin)
           Box("Restore Flicker files",
               "ERROR : The file %s%d%n.R8 is a link to another place, so it was not restored.",
               MB_ICONERROR) },
-        { "a folder", NamedOutcome(IDS_RUN_BACKUP_HELD, "C:\\FS98\\Texture\\FlikBack", OUTCOME_REFUSED),
+        { "a folder",
+          NamedOutcome(IDS_RUN_BACKUP_HELD, "C:\\FS98\\Texture\\FlikBack", OUTCOME_REFUSED),
           Box("Folder Error",
               "ERROR : The backup folder C:\\FS98\\Texture\\FlikBack is in use and could not be "
               "held, so nothing was converted.",
@@ -86,7 +88,8 @@ TEST(ShowMessage, FillsInTheNameOrCountsOrShowsTheUnnamedTwin)
               "Night light flicker removed. 1 texture left incomplete by an interrupted run was "
               "rewritten from the backup folder.",
               MB_ICONINFORMATION) },
-        { "the backup path: the folder itself", NamedOutcome(IDS_BACKUP_PATH_FS95, longFolder.c_str(), OUTCOME_END),
+        { "the backup path: the folder itself",
+          NamedOutcome(IDS_BACKUP_PATH_FS95, longFolder.c_str(), OUTCOME_END),
           Box("Flight Simulator 95 Backup Path", longFolder, MB_ICONINFORMATION) },
         { "the backup path when there is none: an empty box",
           NamedOutcome(IDS_BACKUP_PATH_FS98, "", OUTCOME_END),
@@ -129,10 +132,17 @@ TEST(BoxReporter, ShowsEachOutcomeAndEachStepOnItsWindow)
     EXPECT_FALSE(GetWindowLongA(host.tick, GWL_STYLE) & WS_VISIBLE);
     ReportOutcome(&r, &failed);
     ReportStep(&r, 0, false);
-    ReportOutcome(&r, &end);
+    ReportName(&r, IDS_RUN_TEXTURE_LINK, "C:\\FS98\\Texture", OUTCOME_REFUSED);
+    ReportPlain(&r, IDS_WRITE_FAILED, OUTCOME_FILE);
+    ReportCounts(&r, IDS_RUN_PARTLY, 8, 9, OUTCOME_END);
     ExpectBoxes(catcher.boxes,
                 { Box("Size Error", "ERROR : The file URBAN.R8 is shorter than 65,536 bytes.",
                       MB_ICONINFORMATION),
+                  Box("Link Error",
+                      "ERROR : The texture folder C:\\FS98\\Texture is a link to another place, so "
+                      "nothing was converted.",
+                      MB_ICONINFORMATION),
+                  Box("Write Error", "ERROR : Could not write file.", MB_ICONINFORMATION),
                   Box("Task Completed", "Night light flicker removed from 8 of 9 textures.",
                       MB_ICONWARNING) },
                 host.wnd);
@@ -145,7 +155,7 @@ TEST(BoxReporter, ShowsEachOutcomeAndEachStepOnItsWindow)
     ReportOutcome(&none, &end);
     ReportStep(&none, 0, true);
     ReportOutcome(NULL, &end);
-    EXPECT_EQ(catcher.boxes.size(), 2u);
+    EXPECT_EQ(catcher.boxes.size(), 4u);
 }
 
 }  // namespace
