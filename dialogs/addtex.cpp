@@ -11,10 +11,10 @@
 
 #include "../textures/editions.h"
 #include "../textures/instance.h"
-#include "../textures/report.h"
 #include "../resources/resource.h"
 #include "../textures/text.h"
 #include "dialogs.h"
+#include "messages.h"
 
 namespace {
 
@@ -62,9 +62,9 @@ bool ReadEntry(HWND list, int index, char* dst, size_t cap)
 // report's field.
 void ReportLongEntry(HWND dlg, HWND list, int index)
 {
-    char name[REPORT_CAP];
+    char name[MESSAGE_CAP];
     ReadEntry(list, index, name, sizeof name);
-    ReportLongName(dlg, name);
+    ShowMessage(dlg, IDS_LONG_NAME, name);
 }
 
 // A name of the conversion list or a picked one, upper-cased.
@@ -168,8 +168,7 @@ INT_PTR CALLBACK AddTexturesDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lP
         // The modal loop shows the dialog only once its queue is empty.
         if (!IsWindowVisible(dlg))
             ShowWindow(dlg, SW_SHOWNORMAL);
-        MessageBoxA(dlg, "ERROR : The texture folder path is too long.", "Path Error",
-                    MB_OK | MB_ICONINFORMATION);
+        ShowMessage(dlg, IDS_TEXTURE_PATH_LONG);
         return FALSE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {

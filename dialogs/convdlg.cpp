@@ -10,6 +10,8 @@
 #include "../textures/backup.h"
 #include "../textures/convert.h"
 #include "dialogs.h"
+#include "messages.h"
+#include "reporter.h"
 
 namespace {
 
@@ -49,19 +51,6 @@ void RemoveSelected(HWND list)
     InvalidateRect(list, NULL, TRUE);
 }
 
-// The wait cursor while the run works (set again after an entry that may
-// have shown a box, which shows its own), the tick after the first entry.
-void ShowRunning(HWND dlg, int entry, bool converted)
-{
-    if (entry < 0 || !converted)
-        SetCursor(LoadCursorA(NULL, IDC_WAIT));
-    if (entry == 0) {
-        HWND tick = GetDlgItem(dlg, IDC_TICK);
-        if (tick != NULL)
-            ShowWindow(tick, SW_SHOW);
-    }
-}
-
 }  // namespace
 
 void ConvertListed(Edition* ed, HWND dlg)
@@ -80,8 +69,7 @@ void ConvertListed(Edition* ed, HWND dlg)
     }
     char** names = count > 0 ? (char**)malloc(bytes) : NULL;
     if (count > 0 && names == NULL) {
-        MessageBoxA(dlg, "ERROR : There is not enough memory to convert the list.", "Error",
-                    MB_OK | MB_ICONINFORMATION);
+        ShowMessage(dlg, IDS_NO_MEMORY);
         return;
     }
     char* text = (char*)(names + count);
@@ -97,7 +85,7 @@ void ConvertListed(Edition* ed, HWND dlg)
             text += len + 1;
         }
     }
-    RunConversion(ed, dlg, names, count, ShowRunning);
+    RunConversion(ed, dlg, names, count, ShowRunStep);
     SetCursor(LoadCursorA(NULL, IDC_ARROW));
     free(names);
 }
@@ -125,8 +113,10 @@ void OnCommand(HWND dlg, ConversionState* state, WPARAM wParam, LPARAM lParam)
         }
         break;
     case IDC_SHOW_BACKUP_PATH:
-        MessageBoxA(dlg, ed->backupFolder, ed->traits->backupPathCaption,
-                    MB_OK | MB_ICONINFORMATION);
+        // The folder as it is, under the edition's caption.
+        ShowMessage(dlg,
+                    ed == GetEdition(EDITION_FS98) ? IDS_BACKUP_PATH_FS98 : IDS_BACKUP_PATH_FS95,
+                    ed->backupFolder);
         break;
     case IDC_ADD_TEXTURES:
         OpenAddTexturesDialog(ed, dlg);

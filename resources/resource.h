@@ -49,4 +49,85 @@
 // Conditions dialog "CONDITIONS".
 #define IDC_CONDITIONS_TEXT    789
 
+// Message texts and captions (resources/messages.rc). A message that quotes
+// a name or folder holds it as %s; its unnamed twin, shown when the name is
+// empty or would not fit, follows it. Counts are %d. dialogs/messages.cpp
+// gives each its caption, icon and what it takes.
+
+// Captions.
+#define IDS_CAPTION_TASK_COMPLETED    1000
+#define IDS_CAPTION_BACKUP_ERROR      1001
+#define IDS_CAPTION_LINK_ERROR        1002
+#define IDS_CAPTION_NOT_FOUND_ERROR   1003
+#define IDS_CAPTION_PATH_ERROR        1004
+#define IDS_CAPTION_CREATE_ERROR      1005
+#define IDS_CAPTION_ERROR             1006
+#define IDS_CAPTION_SIZE_ERROR        1007
+#define IDS_CAPTION_WRITE_ERROR       1008
+#define IDS_CAPTION_NAME_ERROR        1009
+#define IDS_CAPTION_FOLDER_ERROR      1010
+#define IDS_CAPTION_RESTORE           1011
+#define IDS_CAPTION_NO_FILES          1012
+#define IDS_CAPTION_BACKUP_PATH_FS98  1013
+#define IDS_CAPTION_BACKUP_PATH_FS95  1014
+
+// A conversion run: its end, and what it reports on the way.
+#define IDS_RUN_DONE                      1100
+#define IDS_RUN_PARTLY                    1101
+#define IDS_RUN_RECOVERED_ONE             1102
+#define IDS_RUN_RECOVERED_MANY            1103
+#define IDS_BACKUP_FAILED                 1110
+#define IDS_BACKUP_FAILED_UNNAMED         1111
+#define IDS_OTHER_BACKUP                  1112
+#define IDS_OTHER_BACKUP_UNNAMED          1113
+#define IDS_FILE_LINK                     1114
+#define IDS_FILE_LINK_UNNAMED             1115
+#define IDS_NOT_OPENED                    1116
+#define IDS_NOT_OPENED_UNNAMED            1117
+#define IDS_LONG_PATH                     1118
+#define IDS_LONG_PATH_UNNAMED             1119
+#define IDS_TOO_SHORT                     1120
+#define IDS_TOO_SHORT_UNNAMED             1121
+#define IDS_TOO_LONG                      1122
+#define IDS_TOO_LONG_UNNAMED              1123
+#define IDS_CREATE_FAILED                 1124
+#define IDS_READ_FAILED                   1125
+#define IDS_WRITE_FAILED                  1126
+#define IDS_RUN_TEXTURE_LINK              1130
+#define IDS_RUN_TEXTURE_LINK_UNNAMED      1131
+#define IDS_RUN_TEXTURE_HELD              1132
+#define IDS_RUN_TEXTURE_HELD_UNNAMED      1133
+#define IDS_RUN_BACKUP_LINK               1134
+#define IDS_RUN_BACKUP_LINK_UNNAMED       1135
+#define IDS_RUN_BACKUP_HELD               1136
+#define IDS_RUN_BACKUP_HELD_UNNAMED       1137
+
+// A restore.
+#define IDS_RESTORE_DONE                  1200
+#define IDS_RESTORE_PARTLY                1201
+#define IDS_RESTORE_NOTHING_KEPT          1202
+#define IDS_RESTORE_NOT_SEARCHED          1203
+#define IDS_RESTORE_CHANGED               1210
+#define IDS_RESTORE_CHANGED_UNNAMED       1211
+#define IDS_RESTORE_NOT_OPENED            1212
+#define IDS_RESTORE_NOT_OPENED_UNNAMED    1213
+#define IDS_RESTORE_FILE_LINK             1214
+#define IDS_RESTORE_FILE_LINK_UNNAMED     1215
+#define IDS_RESTORE_TEXTURE_LINK          1230
+#define IDS_RESTORE_TEXTURE_LINK_UNNAMED  1231
+#define IDS_RESTORE_TEXTURE_HELD          1232
+#define IDS_RESTORE_TEXTURE_HELD_UNNAMED  1233
+#define IDS_RESTORE_BACKUP_LINK           1234
+#define IDS_RESTORE_BACKUP_LINK_UNNAMED   1235
+#define IDS_RESTORE_BACKUP_HELD           1236
+#define IDS_RESTORE_BACKUP_HELD_UNNAMED   1237
+
+// The dialogs' own.
+#define IDS_LONG_NAME                     1300
+#define IDS_LONG_NAME_UNNAMED             1301
+#define IDS_NO_MEMORY                     1302
+#define IDS_TEXTURE_PATH_LONG             1303
+#define IDS_BACKUP_PATH_FS98              1304
+#define IDS_BACKUP_PATH_FS95              1305
+
 #endif

@@ -13,7 +13,7 @@
 
 #include "../../app/app.h"
 #include "../../textures/editions.h"
-#include "../../textures/report.h"
+#include "../../textures/outcome.h"
 #include "../../resources/resource.h"
 #include "program_support.h"
 #include "script.h"
@@ -726,12 +726,12 @@ TEST_F(DialogTest, AddTexturesRefusesNamesTooLongForTheirField)
 TEST_F(DialogTest, AddTexturesQuotesALongEntryOnlyWhileTheReportHoldsIt)
 {
     const std::string head = "ERROR : The file name ", tail = " is too long.";
-    const size_t quoted = REPORT_CAP - 1 - head.size() - tail.size();  // 564: fills the report
+    const size_t quoted = MESSAGE_CAP - 1 - head.size() - tail.size();  // 564: fills the report
     const std::string unnamed = "ERROR : A file name is too long.";
     // In the list's sorted order; the last two fill the report's field
     // without and with the terminator.
     const std::string names[] = { std::string(quoted, 'A'), std::string(quoted + 1, 'B'),
-                                  std::string(REPORT_CAP - 1, 'C'), std::string(REPORT_CAP, 'D') };
+                                  std::string(MESSAGE_CAP - 1, 'C'), std::string(MESSAGE_CAP, 'D') };
     Fs98({});
     StartMain();
     HWND dlg = NULL, add = NULL;

@@ -1,6 +1,6 @@
 // The resources of the built Stedlite.exe, read from the PE file as data:
-// templates, menu, icons, version record and manifest, all English
-// (Australia).
+// templates, menu, icons, string table, version record and manifest, all
+// English (Australia).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "../../dialogs/messages.h"
+#include "../../resources/resource.h"
 #include "../../resources/version.h"
+#include "../../textures/editions.h"
 #include "support.h"
 
 using testsupport::kMainMenu;
@@ -622,6 +625,147 @@ TEST_F(ExeResources, ManifestIsResourceOne)
     EXPECT_NE(manifest.find("</assembly>"), std::string::npos);
 }
 
+// ---- string table ---------------------------------------------------------------
+
+// The text of `id` in the exe, as the program loads it; "" when absent.
+std::string ExeString(HMODULE module, UINT id)
+{
+    char buf[1024];
+    int n = LoadStringA(module, id, buf, sizeof buf);
+    return n > 0 ? std::string(buf, n) : "";
+}
+
+// The string table's block that holds `id`, in the program's language.
+bool InEnglishAustralia(HMODULE module, UINT id)
+{
+    return FindResourceExA(module, RT_STRING, MAKEINTRESOURCEA(id / 16 + 1), kLang) != NULL;
+}
+
+TEST_F(ExeResources, StringTableHoldsTheTextsUnderTheirIds)
+{
+    const struct {
+        UINT id;
+        const char* text;
+    } want[] = {
+        { IDS_CAPTION_TASK_COMPLETED, "Task Completed" },
+        { IDS_CAPTION_RESTORE, "Restore Flicker files" },
+        { IDS_CAPTION_NOT_FOUND_ERROR, "File not found Error" },
+        { IDS_NOT_OPENED, "ERROR : The file %scould not be opened." },
+        { IDS_NOT_OPENED_UNNAMED, "ERROR : A file could not be opened." },
+        { IDS_RESTORE_NOT_OPENED, "ERROR : The file %s could not be opened." },
+        { IDS_RUN_PARTLY, "Night light flicker removed from %d of %d textures." },
+        { IDS_RUN_RECOVERED_MANY,
+          " %d textures left incomplete by an interrupted run were rewritten from the backup folder." },
+        { IDS_RESTORE_PARTLY,
+          "Restore operation completed, but %d of %d files could not be copied back." },
+        { IDS_RESTORE_FILE_LINK,
+          "ERROR : The file %s is a link to another place, so it was not restored." },
+        { IDS_RESTORE_FILE_LINK_UNNAMED,
+          "ERROR : A file is a link to another place, so it was not restored." },
+        { IDS_BACKUP_PATH_FS95, "%s" },
+    };
+    for (const auto& w : want) {
+        SCOPED_TRACE(w.text);
+        EXPECT_EQ(ExeString(module_, w.id), w.text);
+        EXPECT_TRUE(InEnglishAustralia(module_, w.id));
+    }
+}
+
+// The conversions of a text in order ("%s", "%d", ...), "%%" left out.
+std::vector<std::string> Conversions(const std::string& text)
+{
+    std::vector<std::string> found;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%')
+            continue;
+        size_t j = i + 1;
+        while (j < text.size() && strchr("-+ #0123456789.*hlLqjzt", text[j]) != NULL)
+            ++j;
+        if (j < text.size() && text[j] != '%')
+            found.push_back(text.substr(i, j - i + 1));
+        else if (j >= text.size())
+            found.push_back(text.substr(i));  // a lone % at the end
+        i = j;
+    }
+    return found;
+}
+
+// Each block of the string table holds 16 IDs: block n the IDs from (n-1)*16.
+BOOL CALLBACK OnStringBlock(HMODULE, LPCSTR, LPSTR name, LONG_PTR lp)
+{
+    if (IS_INTRESOURCE(name))
+        ((std::vector<UINT>*)lp)->push_back((UINT)(UINT_PTR)name);
+    return TRUE;
+}
+
+// What the text of a row must hold for the arguments the show function
+// passes it: a wrong format never reaches the formatting call.
+TEST_F(ExeResources, EveryMessageTakesWhatItsRowSays)
+{
+    size_t count = 0;
+    const MessageRow* rows = MessageRows(&count);
+    ASSERT_GT(count, 0u);
+    std::set<UINT> known;
+    for (size_t i = 0; i < count; ++i) {
+        const MessageRow& row = rows[i];
+        std::string text = ExeString(module_, row.id);
+        SCOPED_TRACE(testing::Message() << "IDS " << row.id << " " << text);
+        ASSERT_FALSE(text.empty());
+        EXPECT_LT(text.size(), (size_t)MESSAGE_CAP);
+        EXPECT_TRUE(known.insert(row.id).second) << "a second row";
+        std::vector<std::string> want;
+        switch (row.takes) {
+        case TAKES_NOTHING: break;
+        case TAKES_NAME: want = { "%s" }; break;
+        case TAKES_COUNT: want = { "%d" }; break;
+        case TAKES_TWO_COUNTS: want = { "%d", "%d" }; break;
+        }
+        EXPECT_EQ(Conversions(text), want);
+        if (row.caption != 0) {
+            std::string caption = ExeString(module_, row.caption);
+            EXPECT_FALSE(caption.empty());
+            EXPECT_EQ(caption.find('%'), std::string::npos) << caption;
+            EXPECT_TRUE(row.icon == MB_ICONINFORMATION || row.icon == MB_ICONWARNING ||
+                        row.icon == MB_ICONERROR)
+                << row.icon;
+            known.insert(row.caption);
+        }
+        // A twin is a plain text without a box of its own.
+        if (row.unnamed != 0) {
+            EXPECT_EQ(row.takes, TAKES_NAME);
+            const MessageRow* twin = FindMessage(row.unnamed);
+            ASSERT_NE(twin, (const MessageRow*)NULL);
+            EXPECT_EQ(twin->caption, 0u);
+            EXPECT_EQ(twin->takes, TAKES_NOTHING);
+        }
+    }
+    // Every text of the exe is a row or a caption of one: none the table
+    // leaves out.
+    std::vector<UINT> blocks;
+    EnumResourceNamesA(module_, RT_STRING, OnStringBlock, (LONG_PTR)&blocks);
+    EXPECT_FALSE(blocks.empty());
+    for (UINT block : blocks) {
+        for (UINT id = (block - 1) * 16; id < block * 16; ++id) {
+            std::string text = ExeString(module_, id);
+            if (!text.empty()) {
+                EXPECT_EQ(known.count(id), 1u) << "IDS " << id << ": " << text;
+            }
+        }
+    }
+}
+
+// The backup-path box takes its caption from the table; the edition records
+// keep theirs as well, and the two must not part.
+TEST_F(ExeResources, BackupPathCaptionsAreTheEditionsOwn)
+{
+    EXPECT_EQ(ExeString(module_, IDS_CAPTION_BACKUP_PATH_FS98),
+              GetEdition(EDITION_FS98)->traits->backupPathCaption);
+    EXPECT_EQ(ExeString(module_, IDS_CAPTION_BACKUP_PATH_FS95),
+              GetEdition(EDITION_FS95)->traits->backupPathCaption);
+    EXPECT_EQ(FindMessage(IDS_BACKUP_PATH_FS98)->caption, (UINT)IDS_CAPTION_BACKUP_PATH_FS98);
+    EXPECT_EQ(FindMessage(IDS_BACKUP_PATH_FS95)->caption, (UINT)IDS_CAPTION_BACKUP_PATH_FS95);
+}
+
 struct Listing {
     std::set<std::string> names;  // "type/name"
     std::set<WORD> langs;
@@ -663,7 +807,8 @@ TEST_F(ExeResources, EveryResourceIsEnglishAustralia)
     EnumResourceTypesA(module_, OnType, (LONG_PTR)&l);
     EXPECT_EQ(l.langs, std::set<WORD>{ kLang });
     for (const char* want : { "#14/VANTO", "#14/TICK", "#4/MAINM", "#5/FS98DIALOG1", "#5/ADDTEXTURE",
-                              "#5/FSPATHS", "#5/ABOUTFLICKER", "#5/CONDITIONS", "#16/#1", "#24/#1" })
+                              "#5/FSPATHS", "#5/ABOUTFLICKER", "#5/CONDITIONS", "#16/#1", "#24/#1",
+                              "#6/#63" })
         EXPECT_EQ(l.names.count(want), 1u) << want;
 }
 

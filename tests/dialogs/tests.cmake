@@ -2,6 +2,7 @@
 stedlite_test(dialogs_tests
   ${CMAKE_CURRENT_LIST_DIR}/script.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialogs_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/messages_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resources_test.cpp)
 target_link_libraries(dialogs_tests PRIVATE version)
 add_dependencies(dialogs_tests Stedlite)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks a release archive against what the file libraries, Notepad and the
-user expect of it, and README.TXT's messages against the program's own
-(messages.py).
+user expect of it, and README.TXT's messages against the program's message
+table (messages.py).
 
     check_archive.py ZIP SOURCE_DIR EXE...
 

@@ -1,41 +1,46 @@
-"""Every message box the program can show, as its sources give it, against
-the message section of README.TXT, both ways.
+"""The message table (resources/messages.rc) against the message section of
+README.TXT, both ways, and against the code that shows its entries.
 
-From the sources (app/, dialogs/, textures/, comments left out) it takes the
-texts and captions of the calls that show a box or build a box's text:
-MessageBoxA, Report, ReportFile, ReportNamed (its icon given or not), and
-the StringCch*A and JoinText calls that fill the buffers named text or
-head. From README.TXT's
-section 9 it takes each "Caption:" and each "Message:" or "Or:" text, its
-wrapped lines joined; <name>, <folder>, <n> and <m> stand for what the
-program puts there.
+    messages.py SOURCE_DIR [README]
 
-- A whole text (a literal given as the box's text, a name-less form, a
-  format) must be some README message, placeholders for its numbers.
-- A head and a tail around a name must be some README message with a
-  placeholder between them.
-- Each caption must be a README caption, and each README caption one the
-  program uses.
-- A text joined from parts (JoinText into text) must be some README
-  message, a part that is not a literal standing for any text.
-- Each README message must be such a joined text, or each of its pieces
-  between placeholders part of some text in the sources: a message that is
-  no longer shown is found.
-- A literal starting with "ERROR" outside these calls, or a box whose text
-  or caption is neither a literal nor a known variable, is a fault: the
-  check would not know what it shows.
+README defaults to SOURCE_DIR/release/README.TXT.in. Prints each fault;
+exits 1 if there was any. check_archive.py runs the same checks on the
+README.TXT of the release archive.
+
+From the string table it takes every entry: an IDS_CAPTION_ entry is a
+caption, any other a message, whose %s stands for a name or folder and %d
+for a number. From README.TXT's section 9 it takes each "Caption:" and each
+"Message:" or "Or:" text, its wrapped lines joined; <name>, <folder>, <n>
+and <m> stand for what the program puts there.
+
+- Each message of the table is some README message, and each README
+  message some message of the table (a sentence the program adds to
+  another message is compared without its leading space).
+- Each caption of the table is a README caption, and each README caption
+  (but one in brackets, which only says where a sentence goes) one of the
+  table.
+- Every IDS_ number of resources/resource.h has a text, and every text an
+  IDS_ number; a text takes no conversion but %s and %d.
+- Every entry has a row in dialogs/messages.cpp, and every message that is
+  not an unnamed twin is shown by some code of app/, dialogs/ or textures/.
+- No "ERROR literal is left in that code: every text is in the table.
+
+tests/release/pending_messages.txt lists, for the time being, the files
+that may still hold such literals and the IDs that no code shows yet.
 """
 import glob
 import os
 import re
+import sys
 
-FOLDERS = ("app", "dialogs", "textures")
+CODE_FOLDERS = ("app", "dialogs", "textures")
+TABLE_CODE = os.path.join("dialogs", "messages.cpp")
+PENDING = os.path.join("tests", "release", "pending_messages.txt")
+CAPTION_PREFIX = "IDS_CAPTION_"
+# The conversions a text may hold, and the README placeholders each stands for.
+SPECIFIERS = {"%s": r"<(?:name|folder)>", "%d": r"<[nm]>"}
+CONVERSION = re.compile(r"%[-+ #0-9.*]*[a-zA-Z%]")
 PLACEHOLDER = r"<[a-z]+>"
-FORMAT = re.compile(r"%[-+ #0]*\d*[diu]")
-# Box arguments that are not literals, and what they hold.
-KNOWN_TEXT_VARIABLES = {"text", "ed->backupFolder"}
-KNOWN_CAPTION_VARIABLES = {"caption", "ed->traits->backupPathCaption"}
-BUFFERS = ("text", "head", "text + used")
 
 
 def strip_comments(code):
@@ -63,46 +68,58 @@ def strip_comments(code):
 
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
+RC_ENTRY = re.compile(r'\s*(IDS_\w+)\s*,?\s*"((?:[^"]|"")*)"\s*$')
 
 
-def unescape(s):
+def rc_unescape(s):
+    s = s.replace('""', '"')
     return re.sub(r"\\(.)", lambda m: {"n": "\n", "t": "\t"}.get(m.group(1), m.group(1)), s)
 
 
-def literal_value(arg):
-    """The text of an argument made only of string literals, else None."""
-    arg = arg.strip()
-    parts = LITERAL.findall(arg)
-    if not parts or LITERAL.sub("", arg).strip():
-        return None
-    return "".join(unescape(p) for p in parts)
+def string_table(src, faults):
+    """{IDS_ name: text} of every STRINGTABLE of messages.rc, in order."""
+    path = os.path.join(src, "resources", "messages.rc")
+    entries = {}
+    inside = opened = False
+    for n, line in enumerate(open(path, encoding="cp1252").read().split("\n"), 1):
+        word = line.strip()
+        if word == "STRINGTABLE":
+            inside, opened = True, False
+        elif inside and word == "BEGIN":
+            opened = True
+        elif inside and word == "END":
+            inside = False
+        elif inside and opened and word and not word.startswith("//"):
+            m = RC_ENTRY.fullmatch(line)
+            if not m:
+                faults.append("messages.rc:%d: an entry the check cannot read: %r" % (n, word))
+            elif m.group(1) in entries:
+                faults.append("messages.rc:%d: %s has a second text" % (n, m.group(1)))
+            else:
+                entries[m.group(1)] = rc_unescape(m.group(2))
+    return entries
 
 
-def calls(code, names):
-    """(name, [argument texts], offset) of every call of one of names."""
-    found = []
-    for m in re.finditer(r"\b(%s)\s*\(" % "|".join(names), code):
-        i, depth, args, start = m.end(), 1, [], m.end()
-        while i < len(code) and depth:
-            c = code[i]
-            if c in "\"'":
-                # A literal, skipped whole: a bracket or comma in it is text.
-                j = i + 1
-                while j < len(code) and code[j] != c:
-                    j += 2 if code[j] == "\\" else 1
-                i = j
-            elif c in "([{":
-                depth += 1
-            elif c in ")]}":
-                depth -= 1
-                if depth == 0:
-                    args.append(code[start:i])
-            elif c == "," and depth == 1:
-                args.append(code[start:i])
-                start = i + 1
-            i += 1
-        found.append((m.group(1), [a.strip() for a in args], m.start()))
-    return found
+def defined_ids(src):
+    """{IDS_ name: number} of resources/resource.h."""
+    text = open(os.path.join(src, "resources", "resource.h"), encoding="cp1252").read()
+    return {m.group(1): int(m.group(2))
+            for m in re.finditer(r"^#define\s+(IDS_\w+)\s+(\d+)\s*$", text, re.M)}
+
+
+def read_pending(src):
+    """(files, IDs) of the pending list; both empty when there is none."""
+    files, ids = [], []
+    path = os.path.join(src, PENDING)
+    if not os.path.exists(path):
+        return files, ids
+    for line in open(path, encoding="ascii"):
+        line = line.strip()
+        if not line or line.startswith("#"):
+            continue
+        kind, _, value = line.partition(" ")
+        (files if kind == "file" else ids).append(value.strip())
+    return files, ids
 
 
 def readme_messages(lines):
@@ -131,124 +148,118 @@ def readme_messages(lines):
 
 
 def pattern_of(text):
-    """A regular expression for a text whose formats stand for placeholders."""
-    return PLACEHOLDER.join(re.escape(p) for p in FORMAT.split(text))
+    """A regular expression for the README form of a table text."""
+    out, at = "", 0
+    for m in CONVERSION.finditer(text):
+        out += re.escape(text[at:m.start()]) + SPECIFIERS.get(m.group(0), "(?!)")
+        at = m.end()
+    return out + re.escape(text[at:])
 
 
-def check(lines, src):
-    """The faults found, as texts."""
+def check_table(src, faults):
+    """The string table, read and checked against resource.h."""
+    entries = string_table(src, faults)
+    ids = defined_ids(src)
+    for name in ids:
+        if name not in entries:
+            faults.append("resource.h defines %s, which has no text in messages.rc" % name)
+    for name, text in entries.items():
+        if name not in ids:
+            faults.append("messages.rc gives a text for %s, which resource.h does not define" % name)
+        for conv in CONVERSION.findall(text):
+            if conv not in SPECIFIERS:
+                faults.append("%s holds %r: a text takes only %%s and %%d" % (name, conv))
+        if name.startswith(CAPTION_PREFIX) and CONVERSION.search(text):
+            faults.append("the caption %s takes a conversion" % name)
+    return entries
+
+
+def check_readme(lines, entries):
+    """The faults between README.TXT's message section and the table."""
     faults = []
     captions, messages = readme_messages(lines)
     if not messages:
         return ["README.TXT has no message section (9. Messages ...) with Message: lines"]
-
-    def some_message(regex, what):
+    table_captions = {t for n, t in entries.items() if n.startswith(CAPTION_PREFIX)}
+    patterns = {n: pattern_of(t.strip()) for n, t in entries.items()
+                if not n.startswith(CAPTION_PREFIX)}
+    for name, regex in patterns.items():
         if not any(re.fullmatch(regex, msg) for msg in messages):
-            faults.append("README.TXT does not explain %s" % what)
-
-    used_captions = set()
-    texts = []          # every message text or piece the sources hold
-    seen_error_literals = set()
-    all_code = {}
-    for folder in FOLDERS:
-        for path in sorted(glob.glob(os.path.join(src, folder, "*.cpp"))):
-            all_code[path] = strip_comments(open(path, encoding="cp1252").read())
-    editions = all_code.get(os.path.join(src, "textures", "editions.cpp"), "")
-
-    def note(value):
-        texts.append(value)
-        seen_error_literals.add(value)
-
-    composed = []       # patterns of the texts joined from parts
-    for path, code in all_code.items():
-        where = os.path.relpath(path, src)
-        joined = {}
-        for name, args, at in calls(code, ["MessageBoxA", "Report", "ReportFile", "ReportNamed",
-                                           "StringCchCopyA", "StringCchCatA", "StringCchPrintfA",
-                                           "JoinText"]):
-            line = code.count("\n", 0, at) + 1
-            lits = [literal_value(a) for a in args]
-            if name in ("MessageBoxA", "Report"):
-                if len(args) < 3:
-                    continue  # the declaration's own parameter list
-                text, caption = (args[1], args[2])
-                if lits[1] is not None:
-                    note(lits[1])
-                    some_message(pattern_of(lits[1]), "%r (%s:%d)" % (lits[1], where, line))
-                elif text not in KNOWN_TEXT_VARIABLES and not text.startswith("const char*"):
-                    faults.append("%s:%d: a box whose text %r the check cannot tell" % (where, line, text))
-                if lits[2] is not None:
-                    used_captions.add(lits[2])
-                elif caption == "ed->traits->backupPathCaption":
-                    used_captions.update(v for v in map(unescape, LITERAL.findall(editions))
-                                         if v.endswith(" Backup Path"))
-                elif caption not in KNOWN_CAPTION_VARIABLES and not caption.startswith("const char*"):
-                    faults.append("%s:%d: a box whose caption %r the check cannot tell"
-                                  % (where, line, caption))
-            elif name in ("ReportFile", "ReportNamed"):
-                if lits[1] is not None:
-                    used_captions.add(lits[1])
-                if name == "ReportFile" and len(args) == 5:
-                    tail, unnamed = lits[3], lits[4]
-                    head = None
-                elif name == "ReportNamed" and len(args) in (6, 7):
-                    head, tail, unnamed = lits[2], lits[4], lits[5]
-                else:
-                    continue
-                if unnamed is not None:
-                    note(unnamed)
-                    some_message(pattern_of(unnamed), "%r (%s:%d)" % (unnamed, where, line))
-                if tail is not None:
-                    note(tail)
-                    if head is not None:
-                        note(head)
-                        some_message(re.escape(head.strip()) + " ?" + PLACEHOLDER + " ?" +
-                                     re.escape(tail.strip()),
-                                     "%r<...>%r (%s:%d)" % (head, tail, where, line))
-                    else:
-                        some_message(".*" + PLACEHOLDER + " ?" + re.escape(tail.strip()),
-                                     "<...>%r (%s:%d)" % (tail, where, line))
-                elif head is not None:
-                    note(head)
-            elif args and args[0] in BUFFERS:
-                for value in lits[1:]:
-                    if value is None or not value.strip():
-                        continue
-                    note(value)
-                    if name != "JoinText":
-                        some_message(pattern_of(value.strip()), "%r (%s:%d)" % (value, where, line))
-                if name == "JoinText" and len(args) >= 3:
-                    # Its parts in order: a literal as it is, a buffer joined
-                    # before as what it holds, anything else as some text.
-                    regex, fixed = "", False
-                    for arg, value in zip(args[2:], lits[2:]):
-                        if value is not None:
-                            regex += re.escape(value)
-                            fixed = fixed or bool(value.strip())
-                        elif arg in joined:
-                            regex += joined[arg]
-                            fixed = True
-                        elif arg != "NULL":
-                            regex += ".+?"
-                    joined[args[0]] = regex
-                    if args[0] == "text" and fixed:
-                        composed.append(regex)
-                        some_message(regex, "the text joined at %s:%d" % (where, line))
-
-        for value in map(unescape, LITERAL.findall(code)):
-            if value.startswith("ERROR") and value not in seen_error_literals:
-                faults.append("%s: %r is shown by a call the check does not know" % (where, value))
-
-    for caption in sorted(used_captions - captions):
-        faults.append("README.TXT has no message with the caption %r" % caption)
-    for caption in sorted(c for c in captions - used_captions if not c.startswith("(")):
-        faults.append("README.TXT names a caption %r that the program does not use" % caption)
+            faults.append("README.TXT does not explain %s: %r" % (name, entries[name]))
     for msg in messages:
-        if any(re.fullmatch(regex, msg) for regex in composed):
-            continue
-        for piece in re.split(PLACEHOLDER, msg):
-            piece = piece.strip()
-            if piece and not any(piece in t for t in texts):
-                faults.append("README.TXT explains %r, which the program does not show" % msg)
-                break
+        if not any(re.fullmatch(regex, msg) for regex in patterns.values()):
+            faults.append("README.TXT explains %r, which is no message of the table" % msg)
+    for caption in sorted(table_captions - captions):
+        faults.append("README.TXT has no message with the caption %r" % caption)
+    for caption in sorted(c for c in captions - table_captions if not c.startswith("(")):
+        faults.append("README.TXT names a caption %r that the table does not hold" % caption)
     return faults
+
+
+def check_code(src, entries):
+    """The faults between the table and the code that shows it."""
+    faults = []
+    pending_files, pending_ids = read_pending(src)
+    code = {}
+    for folder in CODE_FOLDERS:
+        for path in sorted(glob.glob(os.path.join(src, folder, "*.cpp")) +
+                           glob.glob(os.path.join(src, folder, "*.h"))):
+            rel = os.path.relpath(path, src)
+            code[rel] = strip_comments(open(path, encoding="cp1252").read())
+    table = code.get(TABLE_CODE, "")
+    twins = set(re.findall(r"\bTWIN\(\s*(IDS_\w+)\s*\)", table))
+    words = {rel: set(re.findall(r"\bIDS_\w+", text)) for rel, text in code.items()}
+    shown = set().union(*(w for rel, w in words.items() if rel != TABLE_CODE))
+    for name in entries:
+        if name not in words.get(TABLE_CODE, set()):
+            faults.append("%s has no row in %s" % (name, TABLE_CODE))
+        if name.startswith(CAPTION_PREFIX) or name in twins:
+            continue
+        if name not in shown and name not in pending_ids:
+            faults.append("no code shows %s: %r" % (name, entries[name]))
+        if name in shown and name in pending_ids:
+            faults.append("%s is shown by code now: take it off %s" % (name, PENDING))
+    for name in pending_ids:
+        if name not in entries:
+            faults.append("%s lists %s, which the table does not hold" % (PENDING, name))
+
+    for rel, text in code.items():
+        errors = [v for v in LITERAL.findall(text) if v.startswith("ERROR")]
+        if errors and rel not in pending_files:
+            for value in errors:
+                faults.append("%s holds the text %r: it belongs in messages.rc" % (rel, value))
+        if not errors and rel in pending_files:
+            faults.append("%s holds no \"ERROR text now: take it off %s" % (rel, PENDING))
+    for rel in pending_files:
+        if rel not in code:
+            faults.append("%s lists %s, which is not there" % (PENDING, rel))
+    return faults
+
+
+def check(lines, src):
+    """Every fault found, as texts: README.TXT's lines against the table of
+    the sources in src, and the table against its code."""
+    faults = []
+    entries = check_table(src, faults)
+    faults += check_readme(lines, entries)
+    faults += check_code(src, entries)
+    return faults
+
+
+def main(argv):
+    if len(argv) not in (2, 3) or not os.path.isdir(argv[1]):
+        print("usage: messages.py SOURCE_DIR [README]", file=sys.stderr)
+        return 2
+    src = argv[1]
+    readme = argv[2] if len(argv) == 3 else os.path.join(src, "release", "README.TXT.in")
+    lines = open(readme, encoding="cp1252").read().replace("\r\n", "\n").split("\n")
+    faults = check(lines, src)
+    for f in faults:
+        print("FAULT: " + f)
+    if not faults:
+        print("message table: README.TXT and the code agree with it")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

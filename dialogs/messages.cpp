@@ -1,0 +1,196 @@
+#include "messages.h"
+
+#include <strsafe.h>
+
+#include "../resources/resource.h"
+#include "../textures/instance.h"
+#include "../textures/text.h"
+
+namespace {
+
+const UINT kInfo = MB_ICONINFORMATION;
+const UINT kWarn = MB_ICONWARNING;
+const UINT kError = MB_ICONERROR;
+
+// Each named text is followed by its unnamed twin, which has no caption of
+// its own: it is shown with the named one's.
+#define TWIN(id) { id, 0, 0, TAKES_NOTHING, 0 }
+
+const MessageRow kRows[] = {
+    // A conversion run.
+    { IDS_RUN_DONE, IDS_CAPTION_TASK_COMPLETED, kInfo, TAKES_NOTHING, 0 },
+    { IDS_RUN_PARTLY, IDS_CAPTION_TASK_COMPLETED, kWarn, TAKES_TWO_COUNTS, 0 },
+    { IDS_RUN_RECOVERED_ONE, 0, 0, TAKES_NOTHING, 0 },
+    { IDS_RUN_RECOVERED_MANY, 0, 0, TAKES_COUNT, 0 },
+    { IDS_BACKUP_FAILED, IDS_CAPTION_BACKUP_ERROR, kInfo, TAKES_NAME, IDS_BACKUP_FAILED_UNNAMED },
+    TWIN(IDS_BACKUP_FAILED_UNNAMED),
+    { IDS_OTHER_BACKUP, IDS_CAPTION_BACKUP_ERROR, kInfo, TAKES_NAME, IDS_OTHER_BACKUP_UNNAMED },
+    TWIN(IDS_OTHER_BACKUP_UNNAMED),
+    { IDS_FILE_LINK, IDS_CAPTION_LINK_ERROR, kInfo, TAKES_NAME, IDS_FILE_LINK_UNNAMED },
+    TWIN(IDS_FILE_LINK_UNNAMED),
+    { IDS_NOT_OPENED, IDS_CAPTION_NOT_FOUND_ERROR, kInfo, TAKES_NAME, IDS_NOT_OPENED_UNNAMED },
+    TWIN(IDS_NOT_OPENED_UNNAMED),
+    { IDS_LONG_PATH, IDS_CAPTION_PATH_ERROR, kInfo, TAKES_NAME, IDS_LONG_PATH_UNNAMED },
+    TWIN(IDS_LONG_PATH_UNNAMED),
+    { IDS_TOO_SHORT, IDS_CAPTION_SIZE_ERROR, kInfo, TAKES_NAME, IDS_TOO_SHORT_UNNAMED },
+    TWIN(IDS_TOO_SHORT_UNNAMED),
+    { IDS_TOO_LONG, IDS_CAPTION_SIZE_ERROR, kInfo, TAKES_NAME, IDS_TOO_LONG_UNNAMED },
+    TWIN(IDS_TOO_LONG_UNNAMED),
+    { IDS_CREATE_FAILED, IDS_CAPTION_CREATE_ERROR, kInfo, TAKES_NOTHING, 0 },
+    { IDS_READ_FAILED, IDS_CAPTION_ERROR, kInfo, TAKES_NOTHING, 0 },
+    { IDS_WRITE_FAILED, IDS_CAPTION_WRITE_ERROR, kInfo, TAKES_NOTHING, 0 },
+    { IDS_RUN_TEXTURE_LINK, IDS_CAPTION_LINK_ERROR, kInfo, TAKES_NAME,
+      IDS_RUN_TEXTURE_LINK_UNNAMED },
+    TWIN(IDS_RUN_TEXTURE_LINK_UNNAMED),
+    { IDS_RUN_TEXTURE_HELD, IDS_CAPTION_FOLDER_ERROR, kInfo, TAKES_NAME,
+      IDS_RUN_TEXTURE_HELD_UNNAMED },
+    TWIN(IDS_RUN_TEXTURE_HELD_UNNAMED),
+    { IDS_RUN_BACKUP_LINK, IDS_CAPTION_LINK_ERROR, kInfo, TAKES_NAME, IDS_RUN_BACKUP_LINK_UNNAMED },
+    TWIN(IDS_RUN_BACKUP_LINK_UNNAMED),
+    { IDS_RUN_BACKUP_HELD, IDS_CAPTION_FOLDER_ERROR, kInfo, TAKES_NAME,
+      IDS_RUN_BACKUP_HELD_UNNAMED },
+    TWIN(IDS_RUN_BACKUP_HELD_UNNAMED),
+
+    // A restore.
+    { IDS_RESTORE_DONE, IDS_CAPTION_RESTORE, kInfo, TAKES_NOTHING, 0 },
+    { IDS_RESTORE_PARTLY, IDS_CAPTION_RESTORE, kWarn, TAKES_TWO_COUNTS, 0 },
+    { IDS_RESTORE_NOTHING_KEPT, IDS_CAPTION_NO_FILES, kError, TAKES_NOTHING, 0 },
+    { IDS_RESTORE_NOT_SEARCHED, IDS_CAPTION_RESTORE, kError, TAKES_NOTHING, 0 },
+    { IDS_RESTORE_CHANGED, IDS_CAPTION_RESTORE, kError, TAKES_NAME, IDS_RESTORE_CHANGED_UNNAMED },
+    TWIN(IDS_RESTORE_CHANGED_UNNAMED),
+    { IDS_RESTORE_NOT_OPENED, IDS_CAPTION_RESTORE, kError, TAKES_NAME,
+      IDS_RESTORE_NOT_OPENED_UNNAMED },
+    TWIN(IDS_RESTORE_NOT_OPENED_UNNAMED),
+    { IDS_RESTORE_FILE_LINK, IDS_CAPTION_RESTORE, kError, TAKES_NAME,
+      IDS_RESTORE_FILE_LINK_UNNAMED },
+    TWIN(IDS_RESTORE_FILE_LINK_UNNAMED),
+    { IDS_RESTORE_TEXTURE_LINK, IDS_CAPTION_LINK_ERROR, kError, TAKES_NAME,
+      IDS_RESTORE_TEXTURE_LINK_UNNAMED },
+    TWIN(IDS_RESTORE_TEXTURE_LINK_UNNAMED),
+    { IDS_RESTORE_TEXTURE_HELD, IDS_CAPTION_FOLDER_ERROR, kError, TAKES_NAME,
+      IDS_RESTORE_TEXTURE_HELD_UNNAMED },
+    TWIN(IDS_RESTORE_TEXTURE_HELD_UNNAMED),
+    { IDS_RESTORE_BACKUP_LINK, IDS_CAPTION_LINK_ERROR, kError, TAKES_NAME,
+      IDS_RESTORE_BACKUP_LINK_UNNAMED },
+    TWIN(IDS_RESTORE_BACKUP_LINK_UNNAMED),
+    { IDS_RESTORE_BACKUP_HELD, IDS_CAPTION_FOLDER_ERROR, kError, TAKES_NAME,
+      IDS_RESTORE_BACKUP_HELD_UNNAMED },
+    TWIN(IDS_RESTORE_BACKUP_HELD_UNNAMED),
+
+    // The dialogs' own. The backup path's box shows the folder as it is,
+    // empty or not: it has no twin.
+    { IDS_LONG_NAME, IDS_CAPTION_NAME_ERROR, kInfo, TAKES_NAME, IDS_LONG_NAME_UNNAMED },
+    TWIN(IDS_LONG_NAME_UNNAMED),
+    { IDS_NO_MEMORY, IDS_CAPTION_ERROR, kInfo, TAKES_NOTHING, 0 },
+    { IDS_TEXTURE_PATH_LONG, IDS_CAPTION_PATH_ERROR, kInfo, TAKES_NOTHING, 0 },
+    { IDS_BACKUP_PATH_FS98, IDS_CAPTION_BACKUP_PATH_FS98, kInfo, TAKES_NAME, 0 },
+    { IDS_BACKUP_PATH_FS95, IDS_CAPTION_BACKUP_PATH_FS95, kInfo, TAKES_NAME, 0 },
+};
+
+#undef TWIN
+
+// The whole text of `id` into dst. LoadStringA cuts a text that does not
+// fit without a word, so one that fills the field is refused as well.
+bool LoadWhole(UINT id, char* dst, size_t cap)
+{
+    HINSTANCE module = g_hInstance != NULL ? g_hInstance : GetModuleHandleA(NULL);
+    int got = LoadStringA(module, id, dst, (int)cap);
+    if (got <= 0 || (size_t)got + 1 >= cap) {
+        dst[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+// The row's text with what it takes filled in; false (and "") when it is
+// missing or would not fit whole. A text that takes nothing is copied, never
+// formatted.
+bool FormatRow(const MessageRow* row, const char* name, const int* counts, char* dst, size_t cap)
+{
+    char format[MESSAGE_CAP];
+    dst[0] = '\0';
+    if (!LoadWhole(row->id, format, sizeof format))
+        return false;
+    HRESULT hr = S_OK;
+    switch (row->takes) {
+    case TAKES_NOTHING:
+        return CopyText(dst, cap, format);
+    case TAKES_NAME:
+        hr = StringCchPrintfA(dst, cap, format, name != NULL ? name : "");
+        break;
+    case TAKES_COUNT:
+        hr = StringCchPrintfA(dst, cap, format, counts[0]);
+        break;
+    case TAKES_TWO_COUNTS:
+        hr = StringCchPrintfA(dst, cap, format, counts[0], counts[1]);
+        break;
+    }
+    if (FAILED(hr)) {
+        dst[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const MessageRow* FindMessage(UINT id)
+{
+    for (const MessageRow& row : kRows)
+        if (row.id == id)
+            return &row;
+    return NULL;
+}
+
+const MessageRow* MessageRows(size_t* count)
+{
+    *count = ARRAYSIZE(kRows);
+    return kRows;
+}
+
+bool MessageText(const Outcome* what, char (&text)[MESSAGE_CAP])
+{
+    text[0] = '\0';
+    const MessageRow* row = what != NULL ? FindMessage(what->message) : NULL;
+    if (row == NULL)
+        return false;
+    // A twin stands in for a name that is not there or does not fit.
+    bool quotes = row->takes == TAKES_NAME && row->unnamed != 0;
+    bool named = what->name != NULL && what->name[0] != '\0';
+    bool made = (!quotes || named) && FormatRow(row, what->name, what->counts, text, sizeof text);
+    if (!made && quotes) {
+        const MessageRow* twin = FindMessage(row->unnamed);
+        made = twin != NULL && FormatRow(twin, NULL, what->counts, text, sizeof text);
+    }
+    if (!made)
+        return false;
+    const MessageRow* sentence = what->sentence != 0 ? FindMessage(what->sentence) : NULL;
+    if (sentence != NULL) {
+        // Added whole or not at all.
+        char piece[MESSAGE_CAP];
+        char joined[MESSAGE_CAP];
+        int count[OUTCOME_COUNTS] = { what->sentenceCount, 0 };
+        if (FormatRow(sentence, NULL, count, piece, sizeof piece) &&
+            JoinText(joined, sizeof joined, text, piece, NULL))
+            CopyText(text, sizeof text, joined);
+    }
+    return true;
+}
+
+bool ShowOutcome(HWND owner, const Outcome* what)
+{
+    const MessageRow* row = what != NULL ? FindMessage(what->message) : NULL;
+    char caption[128];
+    char text[MESSAGE_CAP];
+    if (row == NULL || row->caption == 0 || !LoadWhole(row->caption, caption, sizeof caption) ||
+        !MessageText(what, text))
+        return false;
+    MessageBoxA(owner, text, caption, MB_OK | row->icon);
+    return true;
+}
+
+bool ShowMessage(HWND owner, UINT id, const char* name)
+{
+    Outcome what = NamedOutcome(id, name, OUTCOME_FILE);
+    return ShowOutcome(owner, &what);
+}

@@ -1,0 +1,43 @@
+// Every message box the program shows, from one table: its text and
+// caption from the string table (resources/messages.rc), its icon, and the
+// unnamed twin that stands in for a named text that cannot be shown whole.
+#ifndef STEDLITE_MESSAGES_H
+#define STEDLITE_MESSAGES_H
+
+#include <windows.h>
+
+#include <stddef.h>
+
+#include "../textures/outcome.h"
+
+// What a message's text takes, in its order: nothing, the name or folder
+// it quotes (%s), or counts (%d).
+enum MessageTakes { TAKES_NOTHING, TAKES_NAME, TAKES_COUNT, TAKES_TWO_COUNTS };
+
+struct MessageRow {
+    UINT id;           // IDS_ of the text
+    UINT caption;      // IDS_ of its caption; 0 for a text that is never a box
+                       // of its own (an unnamed twin, an added sentence)
+    UINT icon;         // MB_ICONINFORMATION, MB_ICONWARNING or MB_ICONERROR
+    MessageTakes takes;
+    UINT unnamed;      // the twin shown instead of a named text; 0 for none
+};
+
+// The row of `id`; NULL for an ID the table does not hold.
+const MessageRow* FindMessage(UINT id);
+// Every row, for the tests that hold the table against the string table.
+const MessageRow* MessageRows(size_t* count);
+
+// The text an outcome shows: the name and counts filled in, the unnamed twin
+// when the name is empty or the text would not fit, the added sentence when
+// it fits whole. False (and "") when there is no whole text to show.
+bool MessageText(const Outcome* what, char (&text)[MESSAGE_CAP]);
+
+// Shows the outcome's message, owned by `owner`, with its caption and icon
+// and an OK button. False when nothing could be shown.
+bool ShowOutcome(HWND owner, const Outcome* what);
+
+// A message that quotes `name` (or nothing) and takes no count.
+bool ShowMessage(HWND owner, UINT id, const char* name = NULL);
+
+#endif

@@ -1,0 +1,40 @@
+#include "reporter.h"
+
+#include "../resources/resource.h"
+#include "messages.h"
+#include "painting.h"
+
+namespace {
+
+void ShowBox(void* ctx, const Outcome* what)
+{
+    ShowOutcome((HWND)ctx, what);
+}
+
+void ShowStep(void* ctx, int entry, bool converted)
+{
+    HWND wnd = (HWND)ctx;
+    ShowRunStep(wnd, entry, converted);
+    // After each entry, and at once after the first.
+    if (entry >= 0)
+        KeepWindowPainted(wnd, entry == 0);
+}
+
+}  // namespace
+
+Reporter BoxReporter(HWND owner)
+{
+    Reporter r = { (void*)owner, ShowBox, ShowStep };
+    return r;
+}
+
+void ShowRunStep(HWND wnd, int entry, bool converted)
+{
+    if (entry < 0 || !converted)
+        SetCursor(LoadCursorA(NULL, IDC_WAIT));
+    if (entry == 0) {
+        HWND tick = GetDlgItem(wnd, IDC_TICK);
+        if (tick != NULL)
+            ShowWindow(tick, SW_SHOW);
+    }
+}
