@@ -7,9 +7,8 @@
 #include "../dialogs/dialogs.h"
 #include "../resources/resource.h"
 #include "../textures/editions.h"
-#include "../textures/instance.h"
+#include "../dialogs/instance.h"
 #include "../textures/regtext.h"
-#include "../textures/restore.h"
 #include "../textures/text.h"
 #include "app.h"
 #include "sysdll.h"
@@ -166,7 +165,7 @@ bool OnEditionCommand(HWND wnd, WPARAM id)
             return true;
         }
         if (id == (WPARAM)t->restoreButton || id == (WPARAM)t->restoreMenu) {
-            RestoreFlicker(ed, wnd);
+            RestoreAndShow(ed, wnd);
             return true;
         }
         if (t->locateMenu != 0 && id == (WPARAM)t->locateMenu) {

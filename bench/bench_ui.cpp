@@ -19,7 +19,7 @@
 #include "../resources/resource.h"
 #include "../textures/convert.h"
 #include "../textures/editions.h"
-#include "../textures/instance.h"
+#include "../dialogs/instance.h"
 #include "../textures/restore.h"
 #include "figure.h"
 
@@ -318,7 +318,7 @@ double OursRestore(const Install& in)
     Edition* ed = Fs98At(in);
     g_boxAt = 0;
     double t0 = Now();
-    RestoreFlicker(ed, g_host);
+    RestoreAndShow(ed, g_host);
     if (g_boxText != "Restore operation completed.")
         Fail("restore ended with", g_boxCaption + ": " + g_boxText);
     return g_boxAt - t0;

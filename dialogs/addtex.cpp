@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "../textures/editions.h"
-#include "../textures/instance.h"
+#include "instance.h"
 #include "../resources/resource.h"
 #include "../textures/text.h"
 #include "dialogs.h"

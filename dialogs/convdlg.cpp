@@ -5,7 +5,7 @@
 #include <stdlib.h>
 
 #include "../textures/editions.h"
-#include "../textures/instance.h"
+#include "instance.h"
 #include "../resources/resource.h"
 #include "../textures/backup.h"
 #include "../textures/convert.h"
@@ -85,7 +85,8 @@ void ConvertListed(Edition* ed, HWND dlg)
             text += len + 1;
         }
     }
-    RunConversion(ed, dlg, names, count, ShowRunStep);
+    Reporter rep = BoxReporter(dlg);
+    RunConversion(ed, names, count, &rep);
     SetCursor(LoadCursorA(NULL, IDC_ARROW));
     free(names);
 }

@@ -18,6 +18,10 @@ void ConvertListed(Edition* ed, HWND dlg);
 // list of convDlg.
 bool OpenAddTexturesDialog(Edition* ed, HWND convDlg);
 
+// A restore of `ed` whose outcomes are shown as boxes owned by `owner` (the
+// main window).
+void RestoreAndShow(const Edition* ed, HWND owner);
+
 bool OpenPathsDialog(HWND owner);
 bool OpenAboutDialog(HWND owner);
 bool OpenConditionsDialog(HWND owner);

@@ -5,7 +5,7 @@
 #include <strsafe.h>
 
 #include "../textures/editions.h"
-#include "../textures/instance.h"
+#include "instance.h"
 #include "../resources/resource.h"
 #include "dialogs.h"
 

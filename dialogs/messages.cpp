@@ -3,7 +3,7 @@
 #include <strsafe.h>
 
 #include "../resources/resource.h"
-#include "../textures/instance.h"
+#include "instance.h"
 #include "../textures/text.h"
 
 namespace {

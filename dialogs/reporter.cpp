@@ -1,6 +1,8 @@
 #include "reporter.h"
 
 #include "../resources/resource.h"
+#include "../textures/restore.h"
+#include "dialogs.h"
 #include "messages.h"
 #include "painting.h"
 
@@ -37,4 +39,10 @@ void ShowRunStep(HWND wnd, int entry, bool converted)
         if (tick != NULL)
             ShowWindow(tick, SW_SHOW);
     }
+}
+
+void RestoreAndShow(const Edition* ed, HWND owner)
+{
+    Reporter rep = BoxReporter(owner);
+    RestoreFlicker(ed, &rep);
 }

@@ -5,12 +5,14 @@
 
 #include "convert.h"
 
+#include "converted.h"
 #include "editions.h"
 #include "files.h"
 #include "hold.h"
-#include "pump.h"
 #include "remap.h"
-#include "report.h"
+#include "outcome.h"
+#include "recovery.h"
+#include "../resources/resource.h"
 #include "text.h"
 
 namespace {
@@ -24,56 +26,6 @@ struct RunFolders {
     // Both folders and every folder above them, for the whole run.
     HeldFolders held;
 };
-
-// Every box of the run is an information box owned by the dialog.
-void Report(HWND dialog, const char* text, const char* caption)
-{
-    MessageBoxA(dialog, text, caption, MB_OK | MB_ICONINFORMATION);
-}
-
-// "ERROR : The file <name><tail>"
-void ReportFile(HWND dialog, const char* caption, const char* name, const char* tail,
-                const char* unnamed)
-{
-    ReportNamed(dialog, caption, "ERROR : The file ", name, tail, unnamed);
-}
-
-void ReportBackupFailed(HWND dialog, const char* name)
-{
-    ReportFile(dialog, "Backup Error", name, " could not be backed up.",
-               "ERROR : A file could not be backed up.");
-}
-
-void ReportOtherBackup(HWND dialog, const char* name)
-{
-    ReportFile(dialog, "Backup Error", name,
-               " could not be backed up: another file of that name is already kept.",
-               "ERROR : A file could not be backed up: another file of that name is already kept.");
-}
-
-void ReportLinkedFile(HWND dialog, const char* name)
-{
-    ReportFile(dialog, "Link Error", name, " is a link to another place, so it was not converted.",
-               "ERROR : A file is a link to another place, so it was not converted.");
-}
-
-// The name is glued to the rest of the text, as users have always seen it.
-void ReportNotOpened(HWND dialog, const char* name)
-{
-    ReportFile(dialog, "File not found Error", name, "could not be opened.",
-               "ERROR : A file could not be opened.");
-}
-
-void ReportLongPath(HWND dialog, const char* name)
-{
-    ReportNamed(dialog, "Path Error", "ERROR : The path of the file ", name, " is too long.",
-                "ERROR : The path of a file is too long.");
-}
-
-void ReportCreateFailed(HWND dialog)
-{
-    Report(dialog, "ERROR : Could not create new file.", "Create Error");
-}
 
 // A texture whose name is already backed up was left in place by its move.
 // That backup is then the only copy of whatever it holds.
@@ -136,29 +88,16 @@ enum RunFolder { RUN_TEXTURE_FOLDER, RUN_BACKUP_FOLDER };
 
 // The folder's way held; a link on it, or a folder that cannot be held, is
 // reported and nothing is done.
-bool HoldRunWay(HWND dialog, RunFolders* run, RunFolder which, const char* folder,
+bool HoldRunWay(const Reporter* rep, RunFolders* run, RunFolder which, const char* folder,
                 size_t linkable)
 {
     HoldResult result = HoldFolderWay(&run->held, folder, linkable);
     if (result == HOLD_DONE)
         return true;
     bool link = result == HOLD_LINK;
-    if (which == RUN_TEXTURE_FOLDER && link)
-        ReportNamed(dialog, "Link Error", "ERROR : The texture folder ", folder,
-                    " is a link to another place, so nothing was converted.",
-                    "ERROR : The texture folder is a link to another place, so nothing was converted.");
-    else if (which == RUN_TEXTURE_FOLDER)
-        ReportNamed(dialog, "Folder Error", "ERROR : The texture folder ", folder,
-                    " is in use and could not be held, so nothing was converted.",
-                    "ERROR : The texture folder is in use and could not be held, so nothing was converted.");
-    else if (link)
-        ReportNamed(dialog, "Link Error", "ERROR : The backup folder ", folder,
-                    " is a link to another place, so nothing was converted.",
-                    "ERROR : The backup folder is a link to another place, so nothing was converted.");
-    else
-        ReportNamed(dialog, "Folder Error", "ERROR : The backup folder ", folder,
-                    " is in use and could not be held, so nothing was converted.",
-                    "ERROR : The backup folder is in use and could not be held, so nothing was converted.");
+    unsigned message = which == RUN_TEXTURE_FOLDER ? (link ? IDS_RUN_TEXTURE_LINK : IDS_RUN_TEXTURE_HELD)
+                                                   : (link ? IDS_RUN_BACKUP_LINK : IDS_RUN_BACKUP_HELD);
+    ReportName(rep, message, folder, OUTCOME_REFUSED);
     return false;
 }
 
@@ -189,17 +128,17 @@ bool HoldBackupFolder(RunFolders* run, const char* folder)
 // folder that is a link would carry the run's moves and writes out of the
 // simulator: it is reported and nothing is done. The install folder may be
 // reached through a link, which is then held itself.
-bool PrepareRun(const Edition* ed, HWND dialog, RunFolders* run)
+bool PrepareRun(const Edition* ed, const Reporter* rep, RunFolders* run)
 {
     run->backupUsable = false;
     InitHeld(&run->held);
     if (!TextureFolder(ed, run->texture))
         run->texture[0] = '\0';  // each name's path is then refused as too long
     if (run->texture[0] != '\0' &&
-        !HoldRunWay(dialog, run, RUN_TEXTURE_FOLDER, run->texture, strlen(ed->installFolder)))
+        !HoldRunWay(rep, run, RUN_TEXTURE_FOLDER, run->texture, strlen(ed->installFolder)))
         return false;
     if (ed->backupFolder[0] != '\0' &&
-        !HoldRunWay(dialog, run, RUN_BACKUP_FOLDER, ed->backupFolder,
+        !HoldRunWay(rep, run, RUN_BACKUP_FOLDER, ed->backupFolder,
                     LinkableLength(ed->backupFolder, ed->installFolder)))
         return false;
     run->backupUsable = ed->backupFolder[0] != '\0' && HoldBackupFolder(run, ed->backupFolder) &&
@@ -211,16 +150,16 @@ bool PrepareRun(const Edition* ed, HWND dialog, RunFolders* run)
 // reported and refused, never cut: a cut name would convert some other
 // file. A name that is more than a name (a folder, a drive) would reach
 // outside the texture folder: it is refused like a file not found.
-bool TakeListedName(HWND dialog, const char* listed, char (&name)[NAME_CAP])
+bool TakeListedName(const Reporter* rep, const char* listed, char (&name)[NAME_CAP])
 {
     if (listed == NULL)
         return false;
     if (!CopyText(name, sizeof name, listed)) {
-        ReportLongName(dialog, listed);
+        ReportName(rep, IDS_LONG_NAME, listed, OUTCOME_FILE);
         return false;
     }
     if (!IsPlainName(name)) {
-        ReportNotOpened(dialog, name);
+        ReportName(rep, IDS_NOT_OPENED, name, OUTCOME_FILE);
         return false;
     }
     return true;
@@ -228,19 +167,19 @@ bool TakeListedName(HWND dialog, const char* listed, char (&name)[NAME_CAP])
 
 // The texture's path and its backup's path. Nothing is touched without a
 // backup folder, since no backup could be made.
-bool BuildPaths(const Edition* ed, const RunFolders& run, HWND dialog, const char* name,
+bool BuildPaths(const Edition* ed, const RunFolders& run, const Reporter* rep, const char* name,
                 char (&texturePath)[FOLDER_CAP], char (&backupPath)[FOLDER_CAP])
 {
     if (run.texture[0] == '\0' || !JoinFilePath(texturePath, run.texture, "\\", name)) {
-        ReportLongPath(dialog, name);
+        ReportName(rep, IDS_LONG_PATH, name, OUTCOME_FILE);
         return false;
     }
     if (ed->backupFolder[0] == '\0') {
-        ReportBackupFailed(dialog, name);
+        ReportName(rep, IDS_BACKUP_FAILED, name, OUTCOME_FILE);
         return false;
     }
     if (!JoinFilePath(backupPath, ed->backupFolder, "\\", name)) {
-        ReportLongPath(dialog, name);
+        ReportName(rep, IDS_LONG_PATH, name, OUTCOME_FILE);
         return false;
     }
     return true;
@@ -251,16 +190,16 @@ bool BuildPaths(const Edition* ed, const RunFolders& run, HWND dialog, const cha
 // file that was checked and read. A short file is refused: it would be
 // written out with bytes of another texture; so is a longer one, whose end
 // would be cut off without a word.
-HANDLE ReadTexture(Edition* ed, HWND dialog, const char* path, const char* name, bool* writable)
+HANDLE ReadTexture(Edition* ed, const Reporter* rep, const char* path, const char* name, bool* writable)
 {
     bool link = false;
     HANDLE file = OpenToRewrite(path, &link, writable);
     if (link) {
-        ReportLinkedFile(dialog, name);
+        ReportName(rep, IDS_FILE_LINK, name, OUTCOME_FILE);
         return INVALID_HANDLE_VALUE;
     }
     if (file == INVALID_HANDLE_VALUE) {
-        ReportNotOpened(dialog, name);
+        ReportName(rep, IDS_NOT_OPENED, name, OUTCOME_FILE);
         return INVALID_HANDLE_VALUE;
     }
     DWORD got = 0;
@@ -274,74 +213,56 @@ HANDLE ReadTexture(Edition* ed, HWND dialog, const char* path, const char* name,
     if (!read || got < TEXTURE_SIZE || more != 0)
         CloseHandle(file);
     if (!read) {
-        Report(dialog, "ERROR : Could not read file.", "Error");
+        ReportPlain(rep, IDS_READ_FAILED, OUTCOME_FILE);
         return INVALID_HANDLE_VALUE;
     }
     if (got < TEXTURE_SIZE) {
-        ReportFile(dialog, "Size Error", name, " is shorter than 65,536 bytes.",
-                   "ERROR : A file is shorter than 65,536 bytes.");
+        ReportName(rep, IDS_TOO_SHORT, name, OUTCOME_FILE);
         return INVALID_HANDLE_VALUE;
     }
     if (more != 0) {
-        ReportFile(dialog, "Size Error", name, " is longer than 65,536 bytes.",
-                   "ERROR : A file is longer than 65,536 bytes.");
+        ReportName(rep, IDS_TOO_LONG, name, OUTCOME_FILE);
         return INVALID_HANDLE_VALUE;
     }
     return file;
-}
-
-// The remapped block written into an open texture, from its start; the
-// handle is closed.
-bool WriteConverted(Edition* ed, HWND dialog, HANDLE file)
-{
-    RemapNightLights(ed->texture);
-    LONG high = 0;
-    bool wrote = SetFilePointer(file, 0, &high, FILE_BEGIN) == 0 &&
-                 WriteBlock(file, ed->texture, TEXTURE_SIZE);
-    CloseHandle(file);
-    if (!wrote) {
-        Report(dialog, "ERROR : Could not write file.", "Write Error");
-        return false;
-    }
-    return true;
 }
 
 // The texture was moved into the backup folder: its converted form is
 // written as a new file. A file already standing at its name means the move
 // left it where it was (its "backup" is the texture itself, under another
 // name): it has no backup and is not touched.
-bool WriteMoved(Edition* ed, HWND dialog, const char* texturePath, const char* name)
+bool WriteMoved(Edition* ed, const Reporter* rep, const char* texturePath, const char* name)
 {
     bool link = false;
     HANDLE file = OpenNoLink(texturePath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
                              CREATE_NEW, &link);
     if (file == INVALID_HANDLE_VALUE) {
         if (IsFile(texturePath))
-            ReportBackupFailed(dialog, name);
+            ReportName(rep, IDS_BACKUP_FAILED, name, OUTCOME_FILE);
         else
-            ReportCreateFailed(dialog);
+            ReportPlain(rep, IDS_CREATE_FAILED, OUTCOME_FILE);
         return false;
     }
-    return WriteConverted(ed, dialog, file);
+    return WriteConverted(ed, rep, file);
 }
 
 // The move failed: the texture is still in place, open on `file` (closed
 // here). It is rewritten there, through that handle, only when the backup of
 // its name is this very texture (see CompareKeptBackup).
-bool RewriteInPlace(Edition* ed, HWND dialog, HANDLE file, bool writable, const char* backupPath,
+bool RewriteInPlace(Edition* ed, const Reporter* rep, HANDLE file, bool writable, const char* backupPath,
                     const char* name)
 {
     KeptBackup kept = CompareKeptBackup(backupPath, ed->texture);
     if (kept == KEPT_THIS && !writable)
-        ReportCreateFailed(dialog);
+        ReportPlain(rep, IDS_CREATE_FAILED, OUTCOME_FILE);
     else if (kept == KEPT_THIS)
-        return WriteConverted(ed, dialog, file);
+        return WriteConverted(ed, rep, file);
     else if (kept == KEPT_OTHER)
-        ReportOtherBackup(dialog, name);
+        ReportName(rep, IDS_OTHER_BACKUP, name, OUTCOME_FILE);
     else if (kept == KEPT_LINK)
-        ReportLinkedFile(dialog, name);
+        ReportName(rep, IDS_FILE_LINK, name, OUTCOME_FILE);
     else
-        ReportBackupFailed(dialog, name);
+        ReportName(rep, IDS_BACKUP_FAILED, name, OUTCOME_FILE);
     CloseHandle(file);
     return false;
 }
@@ -349,21 +270,21 @@ bool RewriteInPlace(Edition* ed, HWND dialog, HANDLE file, bool writable, const 
 // Converts entry `index` of the list. True only when its converted block was
 // written in full. The original is never written over before a backup of that
 // name exists, so a kill at any moment leaves it in one folder or the other.
-bool ConvertEntry(Edition* ed, HWND dialog, const RunFolders& run, const char* listed)
+bool ConvertEntry(Edition* ed, const Reporter* rep, const RunFolders& run, const char* listed)
 {
     char name[NAME_CAP];
     char texturePath[FOLDER_CAP];
     char backupPath[FOLDER_CAP];
-    if (!TakeListedName(dialog, listed, name) ||
-        !BuildPaths(ed, run, dialog, name, texturePath, backupPath))
+    if (!TakeListedName(rep, listed, name) ||
+        !BuildPaths(ed, run, rep, name, texturePath, backupPath))
         return false;
     bool writable = false;
-    HANDLE file = ReadTexture(ed, dialog, texturePath, name, &writable);
+    HANDLE file = ReadTexture(ed, rep, texturePath, name, &writable);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     if (!run.backupUsable) {
         CloseHandle(file);
-        ReportBackupFailed(dialog, name);
+        ReportName(rep, IDS_BACKUP_FAILED, name, OUTCOME_FILE);
         return false;
     }
     // The texture stays open (shared for deleting) while it is moved: moved,
@@ -377,191 +298,57 @@ bool ConvertEntry(Edition* ed, HWND dialog, const RunFolders& run, const char* l
     if (MoveFileA(texturePath, backupPath)) {
         if (keepOpen)
             CloseHandle(file);
-        return WriteMoved(ed, dialog, texturePath, name);
+        return WriteMoved(ed, rep, texturePath, name);
     }
     if (!keepOpen) {
         bool link = false;
         file = OpenToRewrite(texturePath, &link, &writable);
         if (file == INVALID_HANDLE_VALUE) {
-            ReportCreateFailed(dialog);
+            ReportPlain(rep, IDS_CREATE_FAILED, OUTCOME_FILE);
             return false;
         }
     }
     // Most often the name is already backed up; any other failure leaves no
     // backup of that name either, and the texture is left as it is.
-    return RewriteInPlace(ed, dialog, file, writable, backupPath, name);
-}
-
-// A run cut short (a crash, a power cut, the program ended from outside)
-// can leave a texture missing or short between its move into the backup
-// folder and the end of its write. Such a texture is written again from its
-// backup, if that is whole: the remapped first 65,536 bytes of the backup.
-// A texture of full length is never written over by this, a backup is never
-// changed, and names without a backup are not looked at.
-enum Recovery { RECOVERY_NONE, RECOVERY_DONE, RECOVERY_FAILED };
-
-Recovery RecoverTexture(Edition* ed, HWND dialog, const RunFolders& run, const char* name)
-{
-    // Longer names are never moved by a run.
-    if (strlen(name) >= NAME_CAP)
-        return RECOVERY_NONE;
-    // A name that is more than a name would reach outside both folders.
-    if (!IsPlainName(name)) {
-        ReportNotOpened(dialog, name);
-        return RECOVERY_FAILED;
-    }
-    // A texture path the file calls cannot take tells nothing of the texture:
-    // the name is passed over without a word (its backup stays, and a run
-    // reports the name as too long when it is listed). A backup path too long
-    // is reported once the texture is known to need it.
-    char texturePath[FOLDER_CAP];
-    char backupPath[FOLDER_CAP];
-    if (run.texture[0] == '\0' || !JoinFilePath(texturePath, run.texture, "\\", name))
-        return RECOVERY_NONE;
-    bool backupFits = JoinFilePath(backupPath, ed->backupFolder, "\\", name);
-    WIN32_FILE_ATTRIBUTE_DATA texture;
-    bool missing = false;
-    if (!GetFileAttributesExA(texturePath, GetFileExInfoStandard, &texture)) {
-        // Only a name that is not there at all: a texture folder that cannot
-        // be read says nothing of what it holds.
-        if (GetLastError() != ERROR_FILE_NOT_FOUND)
-            return RECOVERY_NONE;
-        missing = true;
-    } else if ((texture.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
-               texture.nFileSizeHigh != 0 || texture.nFileSizeLow >= TEXTURE_SIZE) {
-        return RECOVERY_NONE;
-    }
-    if (!backupFits) {
-        ReportLongPath(dialog, name);
-        return RECOVERY_FAILED;
-    }
-
-    bool link = false;
-    HANDLE file = OpenNoLink(backupPath, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, &link);
-    if (link) {
-        ReportLinkedFile(dialog, name);
-        return RECOVERY_FAILED;
-    }
-    DWORD got = 0;
-    bool read = file != INVALID_HANDLE_VALUE && ReadBlock(file, ed->texture, sizeof ed->texture, &got);
-    if (file != INVALID_HANDLE_VALUE)
-        CloseHandle(file);
-    if (!read) {
-        Report(dialog, "ERROR : Could not read file.", "Error");
-        return RECOVERY_FAILED;
-    }
-    if (got < TEXTURE_SIZE)
-        return RECOVERY_NONE;  // shortened since it was listed: not a whole texture
-
-    // The texture found short is checked again on the handle it is written
-    // through: not a link, no second name, and still short.
-    DWORD size = 0;
-    file = OpenNoLink(texturePath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
-                      missing ? CREATE_NEW : OPEN_EXISTING, &link, &size);
-    if (link) {
-        ReportLinkedFile(dialog, name);
-        return RECOVERY_FAILED;
-    }
-    if (file == INVALID_HANDLE_VALUE) {
-        ReportCreateFailed(dialog);
-        return RECOVERY_FAILED;
-    }
-    if (size >= TEXTURE_SIZE) {
-        CloseHandle(file);  // whole again since it was looked at
-        return RECOVERY_NONE;
-    }
-    return WriteConverted(ed, dialog, file) ? RECOVERY_DONE : RECOVERY_FAILED;
-}
-
-// What the recovery needs for each backup it finds, and what it counts.
-struct Recovering {
-    Edition* ed;
-    HWND dialog;
-    const RunFolders* run;
-    int recovered;
-    int failed;
-};
-
-void RecoverFound(const WIN32_FIND_DATAA* fd, void* ctx)
-{
-    Recovering* rec = (Recovering*)ctx;
-    // Only a whole texture can be written back from.
-    if ((fd->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
-        (fd->nFileSizeHigh == 0 && fd->nFileSizeLow < TEXTURE_SIZE))
-        return;
-    switch (RecoverTexture(rec->ed, rec->dialog, *rec->run, fd->cFileName)) {
-    case RECOVERY_DONE: ++rec->recovered; break;
-    case RECOVERY_FAILED: ++rec->failed; break;
-    case RECOVERY_NONE: break;
-    }
-}
-
-// Every R8 file of the backup folder is looked at before the listed names.
-// A folder that cannot be searched holds nothing to recover, as far as the
-// run can tell.
-void RecoverInterrupted(Edition* ed, HWND dialog, const RunFolders& run, int* recovered,
-                        int* failed)
-{
-    Recovering rec = { ed, dialog, &run, 0, 0 };
-    if (run.backupUsable)
-        ForEachR8(ed->backupFolder, RecoverFound, &rec);
-    *recovered = rec.recovered;
-    *failed = rec.failed;
+    return RewriteInPlace(ed, rep, file, writable, backupPath, name);
 }
 
 // "Night light flicker removed." or "... from N of M textures.", then what
 // was recovered, if anything was.
-void ReportRunEnd(HWND dialog, int done, int total, int recovered)
+void ReportRunEnd(const Reporter* rep, int done, int total, int recovered)
 {
-    char text[256];
-    if (done == total)
-        StringCchCopyA(text, ARRAYSIZE(text), "Night light flicker removed.");
-    else
-        StringCchPrintfA(text, ARRAYSIZE(text),
-                         "Night light flicker removed from %d of %d textures.", done, total);
-    if (recovered == 1)
-        StringCchCatA(text, ARRAYSIZE(text),
-                      " 1 texture left incomplete by an interrupted run was rewritten from the backup folder.");
-    else if (recovered > 1) {
-        size_t used = 0;
-        StringCchLengthA(text, ARRAYSIZE(text), &used);
-        StringCchPrintfA(text + used, ARRAYSIZE(text) - used,
-                         " %d textures left incomplete by an interrupted run were rewritten from the backup folder.",
-                         recovered);
-    }
-    MessageBoxA(dialog, text, "Task Completed",
-                MB_OK | (done == total ? MB_ICONINFORMATION : MB_ICONWARNING));
+    Outcome end = CountOutcome(done == total ? IDS_RUN_DONE : IDS_RUN_PARTLY, done, total, OUTCOME_END);
+    end.sentence = recovered == 1 ? IDS_RUN_RECOVERED_ONE : recovered > 1 ? IDS_RUN_RECOVERED_MANY : 0;
+    end.sentenceCount = recovered;
+    ReportOutcome(rep, &end);
 }
 
 }  // namespace
 
-void RunConversion(Edition* ed, HWND dialog, const char* const* names, int count, RunShow show)
+void RunConversion(Edition* ed, const char* const* names, int count, const Reporter* rep)
 {
     if (ed == NULL)
         return;
     RunFolders run;
-    bool ready = PrepareRun(ed, dialog, &run);
+    bool ready = PrepareRun(ed, rep, &run);
     if (ready) {
-        if (show != NULL)
-            show(dialog, -1, true);
+        ReportStep(rep, -1, true);
         int recovered = 0;
         int unrecovered = 0;
-        RecoverInterrupted(ed, dialog, run, &recovered, &unrecovered);
-        if (show != NULL)
-            show(dialog, -1, true);
+        if (run.backupUsable)
+            RecoverInterrupted(ed, run.texture, rep, &recovered, &unrecovered);
+        ReportStep(rep, -1, true);
         if (count < 0 || names == NULL)
             count = 0;
         int converted = 0;
         for (int i = 0; i < count; ++i) {
-            bool ok = ConvertEntry(ed, dialog, run, names[i]);
+            bool ok = ConvertEntry(ed, rep, run, names[i]);
             if (ok)
                 ++converted;
-            if (show != NULL)
-                show(dialog, i, ok);
-            KeepPainting(dialog, i == 0);
+            ReportStep(rep, i, ok);
         }
         // A name that could not be recovered counts as one more that failed.
-        ReportRunEnd(dialog, converted, count + unrecovered, recovered);
+        ReportRunEnd(rep, converted, count + unrecovered, recovered);
     }
     ReleaseHeld(&run.held);
 }

@@ -10,7 +10,8 @@
 #include "files.h"
 #include "hold.h"
 #include "remap.h"
-#include "report.h"
+#include "outcome.h"
+#include "../resources/resource.h"
 #include "text.h"
 
 namespace {
@@ -26,7 +27,7 @@ uint8_t g_convertedBlock[TEXTURE_SIZE];
 
 // One restore: its folders and where its copies are made.
 struct Restoring {
-    HWND owner;
+    const Reporter* rep;
     const char* backup;
     const char* texture;
     // A folder of the restore's own in the texture folder, made when the
@@ -229,21 +230,13 @@ bool CopyInto(Restoring* r, HANDLE from, DWORD got, DWORD attrs, const FILETIME&
     return false;
 }
 
-void ReportChanged(HWND owner, const char* name)
-{
-    ReportNamed(owner, "Restore Flicker files", "ERROR : The file ", name,
-                " was changed after it was converted, so it was not restored.",
-                "ERROR : A file was changed after it was converted, so it was not restored.",
-                MB_ICONERROR);
-}
 
 // Restores one found backup; false when it was not restored.
 bool RestoreOne(Restoring* r, const char* name)
 {
     // A name is a name: one that carries path parts would reach outside.
     if (!IsPlainName(name)) {
-        ReportNamed(r->owner, "Restore Flicker files", "ERROR : The file ", name, " could not be opened.",
-                    "ERROR : A file could not be opened.", MB_ICONERROR);
+        ReportName(r->rep, IDS_RESTORE_NOT_OPENED, name, OUTCOME_FILE);
         return false;
     }
     char source[FOLDER_CAP];
@@ -259,9 +252,7 @@ bool RestoreOne(Restoring* r, const char* name)
     bool link = false;
     HANDLE from = OpenNoLink(source, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, &link);
     if (link)
-        ReportNamed(r->owner, "Restore Flicker files", "ERROR : The file ", name,
-                    " is a link to another place, so it was not restored.",
-                    "ERROR : A file is a link to another place, so it was not restored.", MB_ICONERROR);
+        ReportName(r->rep, IDS_RESTORE_FILE_LINK, name, OUTCOME_FILE);
     if (from == INVALID_HANDLE_VALUE)
         return false;
     // The attributes and the time of last change, asked for alone: the whole
@@ -283,7 +274,7 @@ bool RestoreOne(Restoring* r, const char* name)
             ok = CopyInto(r, from, got, attrs, changed, dest);
             break;
         case STANDS_OTHER:
-            ReportChanged(r->owner, name);
+            ReportName(r->rep, IDS_RESTORE_CHANGED, name, OUTCOME_FILE);
             ok = false;
             break;
         case STANDS_UNKNOWN:
@@ -301,33 +292,17 @@ enum RestoreFolder { RESTORE_BACKUP_FOLDER, RESTORE_TEXTURE_FOLDER };
 // A folder on the way that is a link would carry the restore's writes out
 // of the simulator, or take its backups from elsewhere; one that cannot be
 // held could be swapped meanwhile. Either way nothing is restored.
-bool HoldRestoreWay(HWND owner, HeldFolders* held, RestoreFolder which, const char* folder,
+bool HoldRestoreWay(const Reporter* rep, HeldFolders* held, RestoreFolder which, const char* folder,
                     size_t linkable)
 {
     HoldResult result = HoldFolderWay(held, folder, linkable);
     if (result == HOLD_DONE)
         return true;
     bool link = result == HOLD_LINK;
-    if (which == RESTORE_BACKUP_FOLDER && link)
-        ReportNamed(owner, "Link Error", "ERROR : The backup folder ", folder,
-                    " is a link to another place, so nothing was restored.",
-                    "ERROR : The backup folder is a link to another place, so nothing was restored.",
-                    MB_ICONERROR);
-    else if (which == RESTORE_BACKUP_FOLDER)
-        ReportNamed(owner, "Folder Error", "ERROR : The backup folder ", folder,
-                    " is in use and could not be held, so nothing was restored.",
-                    "ERROR : The backup folder is in use and could not be held, so nothing was restored.",
-                    MB_ICONERROR);
-    else if (link)
-        ReportNamed(owner, "Link Error", "ERROR : The texture folder ", folder,
-                    " is a link to another place, so nothing was restored.",
-                    "ERROR : The texture folder is a link to another place, so nothing was restored.",
-                    MB_ICONERROR);
-    else
-        ReportNamed(owner, "Folder Error", "ERROR : The texture folder ", folder,
-                    " is in use and could not be held, so nothing was restored.",
-                    "ERROR : The texture folder is in use and could not be held, so nothing was restored.",
-                    MB_ICONERROR);
+    unsigned message = which == RESTORE_BACKUP_FOLDER
+                           ? (link ? IDS_RESTORE_BACKUP_LINK : IDS_RESTORE_BACKUP_HELD)
+                           : (link ? IDS_RESTORE_TEXTURE_LINK : IDS_RESTORE_TEXTURE_HELD);
+    ReportName(rep, message, folder, OUTCOME_REFUSED);
     return false;
 }
 
@@ -355,34 +330,24 @@ void RestoreAll(Restoring* r)
     int found = count.found;
     int failed = count.failed;
     RemoveTempFolder(r);
-    if (!searched) {
-        MessageBoxA(r->owner, "ERROR : The backup folder could not be searched, so no texture was restored.",
-                    "Restore Flicker files", MB_OK | MB_ICONERROR);
-        return;
-    }
-    if (failed == 0) {
-        MessageBoxA(r->owner, "Restore operation completed.", "Restore Flicker files",
-                    MB_OK | MB_ICONINFORMATION);
-        return;
-    }
-    char text[128];
-    StringCchPrintfA(text, ARRAYSIZE(text),
-                     "Restore operation completed, but %d of %d files could not be copied back.",
-                     failed, found);
-    MessageBoxA(r->owner, text, "Restore Flicker files", MB_OK | MB_ICONWARNING);
+    if (!searched)
+        ReportPlain(r->rep, IDS_RESTORE_NOT_SEARCHED, OUTCOME_REFUSED);
+    else if (failed == 0)
+        ReportPlain(r->rep, IDS_RESTORE_DONE, OUTCOME_END);
+    else
+        ReportCounts(r->rep, IDS_RESTORE_PARTLY, failed, found, OUTCOME_END);
 }
 
 }  // namespace
 
-void RestoreFlicker(const Edition* ed, HWND owner)
+void RestoreFlicker(const Edition* ed, const Reporter* rep)
 {
     if (ed == NULL)
         return;
     // Read afresh: the record's own field may be from another install folder.
     char folder[FOLDER_CAP];
     if (!ReadStoredBackupFolder(ed, folder, sizeof folder)) {
-        MessageBoxA(owner, "ERROR : No texture files were backed up to restore.", "No files found",
-                    MB_OK | MB_ICONERROR);
+        ReportPlain(rep, IDS_RESTORE_NOTHING_KEPT, OUTCOME_REFUSED);
         return;
     }
     char textureFolder[FOLDER_CAP];
@@ -393,13 +358,13 @@ void RestoreFlicker(const Edition* ed, HWND owner)
     // restore, so that every path built below names the folder checked.
     HeldFolders held;
     InitHeld(&held);
-    if (HoldRestoreWay(owner, &held, RESTORE_BACKUP_FOLDER, folder,
+    if (HoldRestoreWay(rep, &held, RESTORE_BACKUP_FOLDER, folder,
                        LinkableLength(folder, ed->installFolder)) &&
         (textureFolder[0] == '\0' ||
-         HoldRestoreWay(owner, &held, RESTORE_TEXTURE_FOLDER, textureFolder,
+         HoldRestoreWay(rep, &held, RESTORE_TEXTURE_FOLDER, textureFolder,
                         strlen(ed->installFolder)))) {
         Restoring r;
-        r.owner = owner;
+        r.rep = rep;
         r.backup = folder;
         r.texture = textureFolder;
         r.temp[0] = '\0';

@@ -2,10 +2,13 @@
 #ifndef STEDLITE_RESTORE_H
 #define STEDLITE_RESTORE_H
 
-#include <windows.h>
+#include "outcome.h"
 
 struct Edition;
 
-void RestoreFlicker(const Edition* ed, HWND owner);
+// Copies back every R8 file of the edition's stored backup folder where
+// only a run's work stands; every outcome, the last with its counts, goes
+// to `rep`.
+void RestoreFlicker(const Edition* ed, const Reporter* rep);
 
 #endif

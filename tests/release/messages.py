@@ -24,9 +24,6 @@ and <m> stand for what the program puts there.
 - Every entry has a row in dialogs/messages.cpp, and every message that is
   not an unnamed twin is shown by some code of app/, dialogs/ or textures/.
 - No "ERROR literal is left in that code: every text is in the table.
-
-tests/release/pending_messages.txt lists, for the time being, the files
-that may still hold such literals and the IDs that no code shows yet.
 """
 import glob
 import os
@@ -35,7 +32,6 @@ import sys
 
 CODE_FOLDERS = ("app", "dialogs", "textures")
 TABLE_CODE = os.path.join("dialogs", "messages.cpp")
-PENDING = os.path.join("tests", "release", "pending_messages.txt")
 CAPTION_PREFIX = "IDS_CAPTION_"
 # The conversions a text may hold, and the README placeholders each stands for.
 SPECIFIERS = {"%s": r"<(?:name|folder)>", "%d": r"<[nm]>"}
@@ -105,21 +101,6 @@ def defined_ids(src):
     text = open(os.path.join(src, "resources", "resource.h"), encoding="cp1252").read()
     return {m.group(1): int(m.group(2))
             for m in re.finditer(r"^#define\s+(IDS_\w+)\s+(\d+)\s*$", text, re.M)}
-
-
-def read_pending(src):
-    """(files, IDs) of the pending list; both empty when there is none."""
-    files, ids = [], []
-    path = os.path.join(src, PENDING)
-    if not os.path.exists(path):
-        return files, ids
-    for line in open(path, encoding="ascii"):
-        line = line.strip()
-        if not line or line.startswith("#"):
-            continue
-        kind, _, value = line.partition(" ")
-        (files if kind == "file" else ids).append(value.strip())
-    return files, ids
 
 
 def readme_messages(lines):
@@ -199,7 +180,6 @@ def check_readme(lines, entries):
 def check_code(src, entries):
     """The faults between the table and the code that shows it."""
     faults = []
-    pending_files, pending_ids = read_pending(src)
     code = {}
     for folder in CODE_FOLDERS:
         for path in sorted(glob.glob(os.path.join(src, folder, "*.cpp")) +
@@ -215,24 +195,13 @@ def check_code(src, entries):
             faults.append("%s has no row in %s" % (name, TABLE_CODE))
         if name.startswith(CAPTION_PREFIX) or name in twins:
             continue
-        if name not in shown and name not in pending_ids:
+        if name not in shown:
             faults.append("no code shows %s: %r" % (name, entries[name]))
-        if name in shown and name in pending_ids:
-            faults.append("%s is shown by code now: take it off %s" % (name, PENDING))
-    for name in pending_ids:
-        if name not in entries:
-            faults.append("%s lists %s, which the table does not hold" % (PENDING, name))
 
     for rel, text in code.items():
         errors = [v for v in LITERAL.findall(text) if v.startswith("ERROR")]
-        if errors and rel not in pending_files:
-            for value in errors:
-                faults.append("%s holds the text %r: it belongs in messages.rc" % (rel, value))
-        if not errors and rel in pending_files:
-            faults.append("%s holds no \"ERROR text now: take it off %s" % (rel, PENDING))
-    for rel in pending_files:
-        if rel not in code:
-            faults.append("%s lists %s, which is not there" % (PENDING, rel))
+        for value in errors:
+            faults.append("%s holds the text %r: it belongs in messages.rc" % (rel, value))
     return faults
 
 

@@ -62,13 +62,10 @@ CASES = [
      [(CONVDLG, "ShowMessage(dlg, IDS_NO_MEMORY);",
        'MessageBoxA(dlg, "ERROR : No memory.", "Error", MB_OK);')],
      "dialogs/convdlg.cpp holds the text 'ERROR : No memory.'"),
-    ("a pending ID that code now shows",
-     [(CONVDLG, "ShowMessage(dlg, IDS_NO_MEMORY);", "ShowMessage(dlg, IDS_RESTORE_DONE);")],
-     "IDS_RESTORE_DONE is shown by code now"),
-    ("a pending file with no \"ERROR text left",
-     [("textures/report.cpp", '"ERROR : The file name "', '"The file name "'),
-      ("textures/report.cpp", '"ERROR : A file name is too long."', '"A file name is too long."')],
-     "textures/report.cpp holds no \"ERROR text now"),
+    ("an \"ERROR literal in the file layer",
+     [("textures/restore.cpp", "ReportPlain(r->rep, IDS_RESTORE_DONE, OUTCOME_END);",
+       'ReportPlain(r->rep, IDS_RESTORE_DONE, OUTCOME_END); const char* t = "ERROR : Done.";')],
+     "textures/restore.cpp holds the text 'ERROR : Done.'"),
 ]
 
 COPIED = ["resources", "release", "app", "dialogs", "textures", os.path.join("tests", "release")]

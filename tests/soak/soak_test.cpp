@@ -300,7 +300,7 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
         std::vector<std::string> inBackup =
             DirExists(backup) ? ListFiles(backup) : std::vector<std::string>();
         boxes.Clear();
-        RestoreFlicker(ed, host.wnd);
+        RestoreAndShow(ed, host.wnd);
         ASSERT_FALSE(boxes.boxes.empty());
         // Before the final box, only textures the run did not write are named:
         // each left as it is.
@@ -357,7 +357,7 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
             if (e.hadBackup)
                 left.push_back(ChangedText(e.name));
         boxes.Clear();
-        RestoreFlicker(ed, host.wnd);
+        RestoreAndShow(ed, host.wnd);
         ASSERT_EQ(boxes.boxes.size(), left.size() + 1);
         std::vector<std::string> named;
         for (size_t i = 0; i + 1 < boxes.boxes.size(); ++i)

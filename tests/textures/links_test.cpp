@@ -69,7 +69,7 @@ struct Place {
     std::vector<CaughtBox> Restore()
     {
         BoxCatcher catcher;
-        RestoreFlicker(ed, host.wnd);
+        RestoreAndShow(ed, host.wnd);
         return catcher.boxes;
     }
     bool TickShown() const

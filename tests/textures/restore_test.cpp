@@ -9,6 +9,7 @@
 
 #include "../../textures/backup.h"
 #include "../../textures/editions.h"
+#include "../../dialogs/dialogs.h"
 #include "../../textures/restore.h"
 #include "program_support.h"
 #include "support.h"
@@ -103,7 +104,7 @@ protected:
                        UINT icon)
     {
         BoxCatcher catcher;
-        RestoreFlicker(which, owner);
+        RestoreAndShow(which, owner);
         ASSERT_EQ(catcher.boxes.size(), 1u) << ShowBoxes(catcher.boxes);
         ExpectBox(catcher.boxes[0], { caption, text, icon, owner });
     }
@@ -334,7 +335,7 @@ TEST_F(Restore, OnlyWhatARunWroteIsReplaced)
             SetChangedAt(at, kTextureTime);
         }
         BoxCatcher catcher;
-        RestoreFlicker(ed, owner);
+        RestoreAndShow(ed, owner);
         if (c.reported)
             ExpectBoxes(catcher.boxes,
                         { { "Restore Flicker files",
@@ -389,7 +390,7 @@ TEST_F(Restore, AnotherInstallKeepsItsOwnTextures)
     }
     CopyText(ed->installFolder, sizeof ed->installFolder, second.c_str());
     BoxCatcher catcher;
-    RestoreFlicker(ed, owner);
+    RestoreAndShow(ed, owner);
     // In the order the backup folder lists them.
     std::vector<CaughtBox> want;
     for (const std::string& n : InListingOrder())
@@ -429,7 +430,7 @@ TEST_F(Restore, NamesWithPathPartsAreRefused)
         ASSERT_TRUE(RunUnix(cmd, [&] { return FolderTree(backup).size() > before; })) << cmd;
     }
     BoxCatcher catcher;
-    RestoreFlicker(ed, owner);
+    RestoreAndShow(ed, owner);
     std::vector<CaughtBox> want;
     for (const std::string& n : InListingOrder())
         if (n != "CITY.R8")
