@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the Windows tests through CTest under
-# Wine in a throwaway prefix, on a private Xvfb display this script starts and
-# stops itself. Exits non-zero on any failure.
+# Builds everything and runs every test through CTest, side by side, as many
+# at once as the machine has cores: each Windows test under Wine in a
+# throwaway prefix and on a private Xvfb display of its own
+# (tests/support/wine_test.sh). Exits non-zero on any failure.
 #
 #   bash scripts/test.sh [CTEST_OPTION...]    e.g. -R app_tests
 set -euo pipefail
@@ -25,10 +26,5 @@ source "$here/wine-env.sh"
 
 configure_and_build
 
-trap stop_scratch_session EXIT
-start_scratch_session test
-
-jobs=$(nproc)
-[ "$jobs" -gt 8 ] && jobs=8
 cd "$BUILD_DIR"
-ctest --output-on-failure --timeout 900 -j "$jobs" "$@"
+ctest --output-on-failure --timeout 900 -j "$(nproc)" "$@"
