@@ -55,25 +55,11 @@ std::string AboutTitle()
 std::string DottedVersion() { return VersionText("%u.%u.%u.%u", 4); }
 std::string RecordVersion() { return VersionText("%u, %u, %u, %u", 4); }
 
-// Under Wine a Unix path /x/y is Z:\x\y.
-std::string ExePath()
-{
-    const char* env = getenv("STEDLITE_EXE");
-    std::string p = env ? env : "";
-    if (!p.empty() && p[0] == '/') {
-        for (char& c : p)
-            if (c == '/')
-                c = '\\';
-        p = "Z:" + p;
-    }
-    return p;
-}
-
 class ExeResources : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        path_ = ExePath();
+        path_ = testsupport::StedliteExe();
         module_ = LoadLibraryExA(path_.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
     }
     static void TearDownTestSuite()
