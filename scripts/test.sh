@@ -20,12 +20,12 @@ done
 # Where a line gives several spellings and shows the argument on only some,
 # all take it (-I [...], --tests-information).
 ctest_options() {
-  local line spec alt name rest kinds all shared
+  local line forms alt name rest kinds all shared
   while IFS= read -r line; do
     [[ "$line" == "  -"* || "$line" == "  /"* ]] || continue
     # The description starts in column 32, unless the option fills it.
     [ "${line:31:1}" = "=" ] && line=${line:0:31}
-    spec=$(sed -E 's/^ +//; s/ +$//; s/, *([-/])/\n\1/g' <<<"$line")
+    forms=$(sed -E 's/^ +//; s/ +$//; s/, *([-/])/\n\1/g' <<<"$line")
     all=() shared=
     while IFS= read -r alt; do
       name=$(sed -E 's/^([^][ =<]+).*/\1/' <<<"$alt")
@@ -41,7 +41,7 @@ ctest_options() {
       done
       [[ "$kinds" == *[ro]* ]] && shared=$kinds
       all+=("$name|$kinds")
-    done <<<"$spec"
+    done <<<"$forms"
     for alt in "${all[@]}"; do
       name=${alt%%|*} kinds=${alt#*|}
       [ -z "$kinds" ] && kinds=$shared
