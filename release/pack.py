@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Makes the release archive from a built Stedlite.exe and the source tree.
+"""Makes the release archive from a build's Stedlite.exe and the source tree.
 
-    pack.py SOURCE_DIR EXE DIST_DIR EPOCH
+    pack.py SOURCE_DIR BUILD_DIR DIST_DIR EPOCH
+
+The version is the one the build read from resources/version.h.
 
 Writes DIST_DIR/Stedlite-<version>.zip and prints its path. It holds, in this order, STEDLITE.EXE, README.TXT, FILE_ID.DIZ and
 SHA256SUMS. Its bytes depend only on its inputs: fixed entry order, every
@@ -20,7 +22,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import sources  # noqa: E402
 
-USAGE = "usage: pack.py SOURCE_DIR EXE DIST_DIR EPOCH   (EPOCH: the commit's time, seconds)"
+USAGE = "usage: pack.py SOURCE_DIR BUILD_DIR DIST_DIR EPOCH   (EPOCH: the commit's time, seconds)"
 DOS_ARCHIVE = 0x20
 
 
@@ -68,9 +70,10 @@ def main():
     if len(sys.argv) != 5 or not sys.argv[4].isdigit():
         print(USAGE, file=sys.stderr)
         sys.exit(2)
-    src, exe_path, dist, epoch = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+    src, build, dist, epoch = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+    exe_path = os.path.join(build, "Stedlite.exe")
     try:
-        ver = sources.version(src)
+        ver = sources.version(build)
         text = readme(src, ver)
     except sources.SourceError as e:
         fail(str(e))

@@ -1,6 +1,7 @@
-"""What the release takes from the source tree, read in one place for the
-packer (pack.py) and the archive's check (tests/release/check_archive.py):
-the version, the conditions of use, and the limits of the texts.
+"""What the release takes from the source tree and the build, read in one
+place for the packer (pack.py) and the archive's check
+(tests/release/check_archive.py): the version, the conditions of use, and
+the limits of the texts.
 """
 import os
 import re
@@ -14,14 +15,18 @@ class SourceError(Exception):
     """The sources do not hold what the release needs."""
 
 
-def version(src):
-    """Dotted form of the version record's binary version, e.g. 1.0.0.0."""
-    with open(os.path.join(src, "resources", "version.h"), encoding="ascii") as f:
-        text = f.read()
-    m = re.search(r"#define\s+STEDLITE_VERSION_BIN\s+(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)", text)
-    if not m:
-        raise SourceError("no STEDLITE_VERSION_BIN in resources/version.h")
-    return ".".join(m.groups())
+def version(build):
+    """Dotted form of the version record's binary version, e.g. 1.0.0.0, as
+    the build's one reader of resources/version.h wrote it."""
+    path = os.path.join(build, "resources", "version.txt")
+    try:
+        with open(path, encoding="ascii") as f:
+            text = f.read()
+    except OSError as e:
+        raise SourceError("no version in the build: %s" % e)
+    if not re.fullmatch(r"\d+(\.\d+){3}\n", text):
+        raise SourceError("%s holds no dotted version: %r" % (path, text))
+    return text.strip()
 
 
 def condition_lines(src):

@@ -1,6 +1,7 @@
-// The program's version, in this one place: the version record, the
-// manifest (made from resources/stedlite.manifest.in by CMake) and the
-// release archive's name all take it from here.
+// The program's version, in this one place: a new version is this one edit.
+// The version record takes it from here; the manifest, the About box's title
+// and the release archive's name take it through the one reader of this
+// file, cmake/version.cmake.
 #ifndef STEDLITE_VERSION_H
 #define STEDLITE_VERSION_H
 

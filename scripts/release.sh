@@ -48,6 +48,6 @@ cmake --build "$build" -j "$(nproc)" --target Stedlite >"$work/build.log" 2>&1 |
 
 # Every entry is dated with the commit, so the archive depends on it alone.
 epoch=$(git -C "$repo" log -1 --format=%ct "$commit")
-zip=$(python3 "$src/release/pack.py" "$src" "$build/Stedlite.exe" "$dist" "$epoch")
+zip=$(python3 "$src/release/pack.py" "$src" "$build" "$dist" "$epoch")
 echo "$zip"
 echo "SHA-256 $(sha256sum "$zip" | cut -d' ' -f1)"

@@ -79,18 +79,40 @@ seed_sample_install() {
   SAMPLE_APP_DIR="$c/Stedlite"
 }
 
-# start_scratch_session NAME [DPI]: a throwaway prefix under a new /tmp
-# folder (SCRATCH), set to DPI if given, a private display, the prefix's
-# server and services running. stop_scratch_session ends and removes them
-# again.
-start_scratch_session() {
+# new_scratch NAME: a new /tmp folder (SCRATCH) for a throwaway prefix,
+# WINEPREFIX set to SCRATCH/prefix (not made yet). stop_scratch_session
+# ends and removes what is started in it.
+new_scratch() {
   SCRATCH=$(mktemp -d "/tmp/stedlite-$1.XXXXXX")
   export WINEPREFIX="$SCRATCH/prefix"
   XVFB_PID=
-  make_prefix "$WINEPREFIX"
-  if [ -n "${2:-}" ]; then
-    (unset DISPLAY; set_prefix_dpi "$2")
-  fi
+}
+
+# seal_template DIR: makes the prefix DIR (made by make_prefix, no server
+# open on it) a template for copy_prefix: every file but the registry's
+# read-only, so that no copy can write through to it.
+seal_template() {
+  find "$1" -type f ! -name '*.reg' -exec chmod a-w {} +
+}
+
+# copy_prefix TEMPLATE DIR: a prefix at DIR the same as the sealed TEMPLATE,
+# in a fraction of a second where make_prefix takes several. Wine only reads
+# the prefix's files (its DLLs are most of it), so they are hard links to the
+# template's, read-only as sealed; only the registry files are written, and
+# they are copies.
+copy_prefix() {
+  local template=$1 dir=$2 reg
+  [ -f "$template/system.reg" ] || { echo "no prefix at $template" >&2; return 1; }
+  # Hard links need the same file system; elsewhere, whole copies.
+  cp -al "$template" "$dir" 2>/dev/null || { rm -rf "$dir"; cp -a "$template" "$dir"; }
+  for reg in "$template"/*.reg; do
+    cp --remove-destination -p "$reg" "$dir/"
+  done
+}
+
+# start_session: a private display for the current WINEPREFIX, then the
+# prefix's server and services.
+start_session() {
   # The display first: the prefix's desktop process binds to the display it
   # starts with.
   start_xvfb
@@ -98,6 +120,19 @@ start_scratch_session() {
   # Start the services now, with their output going nowhere: started by a
   # test they would hold CTest's output pipe open after it ends.
   wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+# start_scratch_session NAME [DPI]: a throwaway prefix under a new /tmp
+# folder (SCRATCH), set to DPI if given, a private display, the prefix's
+# server and services running. stop_scratch_session ends and removes them
+# again.
+start_scratch_session() {
+  new_scratch "$1"
+  make_prefix "$WINEPREFIX"
+  if [ -n "${2:-}" ]; then
+    (unset DISPLAY; set_prefix_dpi "$2")
+  fi
+  start_session
 }
 
 stop_scratch_session() {

@@ -23,7 +23,6 @@ using e2e::Stedlite;
 namespace {
 
 const int kExtra = 300;
-const size_t kWhole = 65536;
 
 // The textures every kill point starts from, made once.
 const TextureSet& Textures()
@@ -52,23 +51,6 @@ void Build(const TempDir& tmp, Fixture* f)
 size_t CountFiles(const std::string& folder)
 {
     return ListFiles(folder).size();
-}
-
-// The names of another process's list box, in order (only the wide form of
-// LB_GETTEXT crosses processes under Wine).
-std::vector<std::string> ListedNames(HWND list)
-{
-    std::vector<std::string> names;
-    int n = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
-    for (int i = 0; i < n; ++i) {
-        WCHAR w[64] = {};
-        char a[64] = {};
-        if (SendMessageW(list, LB_GETTEXTLEN, i, 0) < 64 &&
-            SendMessageW(list, LB_GETTEXT, i, (LPARAM)w) > 0)
-            WideCharToMultiByte(CP_ACP, 0, w, -1, a, sizeof a, NULL, NULL);
-        names.push_back(a);
-    }
-    return names;
 }
 
 // Opens the FS98 dialog, adds every texture of the folder to the nine names
@@ -134,7 +116,7 @@ Landed WaitForTexture(Stedlite& app, const std::string& texture, const std::stri
         WIN32_FILE_ATTRIBUTE_DATA t;
         if (!GetFileAttributesExA(texture.c_str(), GetFileExInfoStandard, &t))
             return LANDED_MISSING;
-        if (t.nFileSizeLow < kWhole)
+        if (t.nFileSizeLow < kTextureSize)
             return LANDED_SHORT;
         // Once the backup exists a whole texture is the converted one.
         if (GetFileAttributesA(backup.c_str()) != INVALID_FILE_ATTRIBUTES)
@@ -167,9 +149,9 @@ KillState Inspect(const Fixture& f)
             continue;
         if (!hasTexture)
             s.missingNames.push_back(f.names[i]);
-        if (!hasTexture || a.size() < kWhole) {
+        if (!hasTexture || a.size() < kTextureSize) {
             ++s.unfinished;
-            if (b.size() >= kWhole)
+            if (b.size() >= kTextureSize)
                 ++s.recoverable;
         }
     }
@@ -211,7 +193,7 @@ std::vector<CaughtBox> FinishRun(Stedlite& app)
 
 TEST(KilledRun, NextRunFinishesItAndNoOriginalIsEverLost)
 {
-    RegistrySandbox::DeleteTree(HKEY_USERS, kSettingsKey);
+    RealRegistry registry;
     const size_t total = 9 + kExtra;
     const size_t listed = total;
 
@@ -227,7 +209,7 @@ TEST(KilledRun, NextRunFinishesItAndNoOriginalIsEverLost)
         TempDir tmp;
         Fixture f;
         Build(tmp, &f);
-        RegistrySandbox::DeleteTree(HKEY_USERS, kSettingsKey);
+        RealRegistry::Clear();
         RegistrySandbox::SetString(HKEY_LOCAL_MACHINE, kFs98Key, "Path", f.install);
         MakeDir(tmp / "app");
 
@@ -243,7 +225,7 @@ TEST(KilledRun, NextRunFinishesItAndNoOriginalIsEverLost)
             ASSERT_NE(dlg, (HWND)NULL);
             // The run goes down the list in order; a name listed twice is
             // moved at its first entry only, so aim at that one.
-            std::vector<std::string> order = ListedNames(GetDlgItem(dlg, 222));
+            std::vector<std::string> order = RemoteListItems(GetDlgItem(dlg, 222));
             ASSERT_EQ(order.size(), listed);
             while (point > 0 && order[point] == order[point - 1])
                 ++point;
@@ -332,8 +314,6 @@ TEST(KilledRun, NextRunFinishesItAndNoOriginalIsEverLost)
     // texture moved and not yet written: with none at all the runs after
     // them would have shown nothing of the recovery.
     EXPECT_GT(recoveredTotal, 0) << "no kill left a texture missing or short";
-    RegistrySandbox::DeleteTree(HKEY_USERS, kSettingsKey);
-    RegistrySandbox::DeleteTree(HKEY_LOCAL_MACHINE, kFs98Key);
 }
 
 }  // namespace

@@ -4,5 +4,4 @@ target_link_libraries(crash_tests PRIVATE e2e_driver)
 add_dependencies(crash_tests Stedlite)
 set_tests_properties(crash_tests PROPERTIES
   ENVIRONMENT "STEDLITE_EXE=$<TARGET_FILE:Stedlite>"
-  RESOURCE_LOCK "display;prefix_registry"
   TIMEOUT 1200)

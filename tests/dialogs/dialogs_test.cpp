@@ -30,9 +30,7 @@ const char kPathsCaption[] = "Flight Simulator Paths";
 const char kAboutCaption[] = "About Stedlite";
 const char kConditionsCaption[] = "CONDITIONS OF USE AND REDISTRIBUTION TERMS";
 
-const std::vector<std::string> kDefaults = { "BURB.R8", "BURB2.R8", "BURB3.R8",
-                                             "CITY.R8", "HIRISE.R8", "MEDCITY.R8",
-                                             "MEDRISE.R8", "URBAN.R8", "URBBURB.R8" };
+const std::vector<std::string> kDefaults = DefaultTextures();
 
 std::string Upper(std::string s)
 {

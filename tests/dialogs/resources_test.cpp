@@ -31,25 +31,38 @@ const DWORD kChild = WS_CHILD | WS_VISIBLE;
 const DWORD kDialogStyle = DS_MODALFRAME | DS_3DLOOK | DS_CENTER | WS_POPUP | WS_CAPTION |
                            WS_SYSMENU | DS_SETFONT;
 
-// Under Wine a Unix path /x/y is Z:\x\y.
-std::string ExePath()
+// The version as version.h gives it, taken from the macro the version record
+// is compiled from rather than from the build's reader of version.h, so that
+// a fault in that reader shows here: the four numbers, and the forms the
+// exe shows them in.
+const unsigned kVersion[4] = { STEDLITE_VERSION_BIN };
+
+std::string VersionText(const char* format, int parts)
 {
-    const char* env = getenv("STEDLITE_EXE");
-    std::string p = env ? env : "";
-    if (!p.empty() && p[0] == '/') {
-        for (char& c : p)
-            if (c == '/')
-                c = '\\';
-        p = "Z:" + p;
+    char text[96];
+    switch (parts) {
+    case 3:
+        snprintf(text, sizeof text, format, kVersion[0], kVersion[1], kVersion[2]);
+        break;
+    default:
+        snprintf(text, sizeof text, format, kVersion[0], kVersion[1], kVersion[2], kVersion[3]);
+        break;
     }
-    return p;
+    return text;
 }
+// The About box's title: major, then minor and release in two digits each.
+std::string AboutTitle()
+{
+    return VersionText("Stedlite program  -  Version %u.%02u.%02u", 3);
+}
+std::string DottedVersion() { return VersionText("%u.%u.%u.%u", 4); }
+std::string RecordVersion() { return VersionText("%u, %u, %u, %u", 4); }
 
 class ExeResources : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        path_ = ExePath();
+        path_ = testsupport::StedliteExe();
         module_ = LoadLibraryExA(path_.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
     }
     static void TearDownTestSuite()
@@ -302,7 +315,7 @@ const std::vector<DialogSpec>& Dialogs()
         { "AboutFlicker", false, kDialogStyle, 211, 183, "About Stedlite", "MS Sans Serif",
           {
               { 1, "Button", "OK", kDefPush, 0, 80, 162, 50, 14 },
-              { 390, "Static", "Stedlite program  -  Version 1.00.00", kChild | SS_CENTER, 0, 44, 10, 125, 12 },
+              { 390, "Static", AboutTitle(), kChild | SS_CENTER, 0, 44, 10, 125, 12 },
               { 391, "Static", "Written by the Stedlite developers", kChild | SS_CENTER, 0, 46, 23, 125, 11 },
               { 392, "Static", "FREEWARE ONLY", kChild | SS_CENTER | SS_SUNKEN, 0, 5, 114, 193, 12 },
               { 396, "Static",
@@ -520,10 +533,10 @@ TEST_F(ExeResources, VersionRecord)
     UINT len = 0;
     ASSERT_TRUE(VersionBlock(&info, &fixed));
     EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
-    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwFileVersionLS, 0u);
-    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwProductVersionLS, 0u);
+    EXPECT_EQ(fixed->dwFileVersionMS, (DWORD)MAKELONG(kVersion[1], kVersion[0]));
+    EXPECT_EQ(fixed->dwFileVersionLS, (DWORD)MAKELONG(kVersion[3], kVersion[2]));
+    EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+    EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
     EXPECT_EQ(fixed->dwFileType, (DWORD)VFT_APP);
     EXPECT_EQ(fixed->dwFileOS, (DWORD)VOS__WINDOWS32);
 
@@ -534,10 +547,11 @@ TEST_F(ExeResources, VersionRecord)
     EXPECT_EQ(translation[1], 0x04B0);
 
     // Every string the record holds, the free texts naming no one but the project.
+    const std::string record = RecordVersion();
     struct { const char* name; const char* value; } strings[] = {
         { "FileDescription", "Stedlite" }, { "InternalName", "Stedlite" },
         { "ProductName", "Stedlite" },     { "OriginalFilename", "Stedlite.exe" },
-        { "FileVersion", "1, 0, 0, 0" },   { "ProductVersion", "1, 0, 0, 0" },
+        { "FileVersion", record.c_str() }, { "ProductVersion", record.c_str() },
         { "CompanyName", "The Stedlite developers" },
         { "LegalCopyright", "Freeware, by the Stedlite developers" },
         { "Comments",
@@ -551,49 +565,16 @@ TEST_F(ExeResources, VersionRecord)
     }
 }
 
-// The version is written once, in version.h; the version record, the
-// manifest and the About box's title must all still give it. The About text
-// is a fixed resource string ("1.00.00": major, then minor and release in
-// two digits each), so it cannot follow version.h by itself: this is where a
-// new version that forgot it shows.
+// The version is written once, in version.h: the stringized form the
+// record's texts use, and the manifest's, as the About box's title (in the
+// template test above) is, follow it.
 TEST_F(ExeResources, OneVersionEverywhere)
 {
-    const unsigned v[4] = { STEDLITE_VERSION_BIN };
-    char dotted[64], about[96], record[64];
-    snprintf(dotted, sizeof dotted, "%u.%u.%u.%u", v[0], v[1], v[2], v[3]);
-    snprintf(about, sizeof about, "Stedlite program  -  Version %u.%02u.%02u", v[0], v[1], v[2]);
-    snprintf(record, sizeof record, "%u, %u, %u, %u", v[0], v[1], v[2], v[3]);
-    EXPECT_STREQ(STEDLITE_VERSION_STR, record);
-
-    std::vector<char> info;
-    VS_FIXEDFILEINFO* fixed = NULL;
-    UINT len = 0;
-    ASSERT_TRUE(VersionBlock(&info, &fixed));
-    EXPECT_EQ(fixed->dwFileVersionMS, (DWORD)MAKELONG(v[1], v[0]));
-    EXPECT_EQ(fixed->dwFileVersionLS, (DWORD)MAKELONG(v[3], v[2]));
-    EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
-    EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
-    for (const char* name : { "FileVersion", "ProductVersion" }) {
-        char* value = NULL;
-        std::string key = std::string("\\StringFileInfo\\0c0904b0\\") + name;
-        ASSERT_TRUE(VerQueryValueA(info.data(), key.c_str(), (void**)&value, &len)) << name;
-        EXPECT_STREQ(value, record) << name;
-    }
-
+    EXPECT_EQ(std::string(STEDLITE_VERSION_STR), RecordVersion());
     std::string manifest = Data(RT_MANIFEST, MAKEINTRESOURCEA(1));
-    EXPECT_NE(manifest.find(std::string("name=\"Stedlite\" version=\"") + dotted + "\""),
+    EXPECT_NE(manifest.find("name=\"Stedlite\" version=\"" + DottedVersion() + "\""),
               std::string::npos)
         << manifest;
-
-    Template t;
-    ASSERT_TRUE(ParseTemplate(Data(RT_DIALOG, "AboutFlicker"), &t));
-    bool found = false;
-    for (const Control& c : t.controls)
-        if (c.id == 390) {  // the title line
-            found = true;
-            EXPECT_EQ(c.text, about);
-        }
-    EXPECT_TRUE(found);
 }
 
 TEST_F(ExeResources, ManifestIsResourceOne)

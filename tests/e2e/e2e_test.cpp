@@ -19,35 +19,6 @@ using e2e::Stedlite;
 namespace {
 
 
-// The prefix's real simulator and settings keys, cleared before and after.
-class RealRegistry {
-public:
-    RealRegistry() { Clear(); }
-    ~RealRegistry() { Clear(); }
-    static void Clear()
-    {
-        RegistrySandbox::DeleteTree(HKEY_LOCAL_MACHINE, kFs98Key);
-        RegistrySandbox::DeleteTree(HKEY_LOCAL_MACHINE, kFs95Key);
-        RegistrySandbox::DeleteTree(HKEY_USERS, kSettingsKey);
-    }
-};
-
-// Items of a list box in another process (the A form of LB_GETTEXT does not
-// cross processes under Wine).
-std::vector<std::string> RemoteListItems(HWND list)
-{
-    std::vector<std::string> items;
-    int n = (int)SendMessageW(list, LB_GETCOUNT, 0, 0);
-    for (int i = 0; i < n; ++i) {
-        WCHAR wide[512] = L"";
-        SendMessageW(list, LB_GETTEXT, i, (LPARAM)wide);
-        char narrow[512] = "";
-        WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, NULL, NULL);
-        items.push_back(narrow);
-    }
-    return items;
-}
-
 TEST(RealProgram, StartsShowsItsWindowAndExitsWithZero)
 {
     RealRegistry reg;

@@ -1,5 +1,5 @@
-# Runs of the real Stedlite.exe as its own process. They share the prefix's
-# real registry, so they never run at the same time as each other.
+# Runs of the real Stedlite.exe as its own process, in the test's own
+# prefix and its real registry.
 add_library(e2e_driver STATIC ${CMAKE_CURRENT_LIST_DIR}/driver.cpp)
 target_link_libraries(e2e_driver PUBLIC test_support)
 target_include_directories(e2e_driver PUBLIC ${CMAKE_CURRENT_LIST_DIR})
@@ -8,5 +8,4 @@ stedlite_test(e2e_tests ${CMAKE_CURRENT_LIST_DIR}/e2e_test.cpp)
 target_link_libraries(e2e_tests PRIVATE e2e_driver)
 add_dependencies(e2e_tests Stedlite)
 set_tests_properties(e2e_tests PROPERTIES
-  ENVIRONMENT "STEDLITE_EXE=$<TARGET_FILE:Stedlite>"
-  RESOURCE_LOCK "display;prefix_registry")
+  ENVIRONMENT "STEDLITE_EXE=$<TARGET_FILE:Stedlite>")

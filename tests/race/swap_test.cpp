@@ -32,7 +32,6 @@ using e2e::Stedlite;
 namespace {
 
 const int kExtra = 2000;
-const size_t kWhole = 65536;
 // The value that records the FS98 backup folder.
 const char kBackupValue[] = "Path";
 
@@ -166,8 +165,8 @@ void MakeInstall(const TempDir& tmp, Install* f)
     MakeDir(f->outside + "\\Texture\\FlikBack");
     MakeDir(f->outside + "\\Texture\\Stedlite.tmp");
     WriteFileBytes(f->outside + "\\KEEP.TXT", "outside");
-    WriteFileBytes(f->outside + "\\Texture\\KEEP.R8", MakeTexture(kWhole, 90001));
-    WriteFileBytes(f->outside + "\\Texture\\FlikBack\\KEEP.R8", MakeTexture(kWhole, 90002));
+    WriteFileBytes(f->outside + "\\Texture\\KEEP.R8", MakeTexture(kTextureSize, 90001));
+    WriteFileBytes(f->outside + "\\Texture\\FlikBack\\KEEP.R8", MakeTexture(kTextureSize, 90002));
 }
 
 // One folder as the attacker goes for it.
@@ -387,6 +386,7 @@ struct Row {
 
 TEST(SwappedFolders, NoRenameDuringARunOrARestoreGetsThrough)
 {
+    RealRegistry registry;
     const TextureSet& set = Textures();
     const size_t total = set.names.size();
     std::vector<std::string> sortedNames = set.names;
@@ -399,8 +399,7 @@ TEST(SwappedFolders, NoRenameDuringARunOrARestoreGetsThrough)
     for (const Row& row : rows) {
         const char* opName = row.op == RUN ? "run" : "restore";
         SCOPED_TRACE(std::string(opName) + ", " + row.point);
-        RegistrySandbox::DeleteTree(HKEY_USERS, kSettingsKey);
-        RegistrySandbox::DeleteTree(HKEY_LOCAL_MACHINE, kFs98Key);
+        RealRegistry::Clear();
         TempDir tmp;
         Install f;
         MakeInstall(tmp, &f);
@@ -522,8 +521,6 @@ TEST(SwappedFolders, NoRenameDuringARunOrARestoreGetsThrough)
     printf("\n");
     for (const std::string& line : table)
         printf("%s\n", line.c_str());
-    RegistrySandbox::DeleteTree(HKEY_USERS, kSettingsKey);
-    RegistrySandbox::DeleteTree(HKEY_LOCAL_MACHINE, kFs98Key);
 }
 
 }  // namespace

@@ -4,5 +4,4 @@ stedlite_test(race_tests ${CMAKE_CURRENT_LIST_DIR}/swap_test.cpp)
 target_link_libraries(race_tests PRIVATE e2e_driver)
 add_dependencies(race_tests Stedlite)
 set_tests_properties(race_tests PROPERTIES
-  ENVIRONMENT "STEDLITE_EXE=$<TARGET_FILE:Stedlite>"
-  RESOURCE_LOCK "display;prefix_registry")
+  ENVIRONMENT "STEDLITE_EXE=$<TARGET_FILE:Stedlite>")

@@ -11,6 +11,7 @@ fault found; exits 1 if there was any.
 import hashlib
 import os
 import re
+import struct
 import sys
 import zipfile
 
@@ -53,6 +54,21 @@ def dos_lines(name, data, width):
     return lines
 
 
+def record_version(exe):
+    """The dotted file version of an exe's version record (its fixed part),
+    read from the bytes themselves: the version the archive is checked
+    against comes from the compiled record, not from the reader that named
+    the archive, so a fault in that reader shows."""
+    at = exe.find(b"\xbd\x04\xef\xfe")  # VS_FIXEDFILEINFO's signature
+    if at < 0 or exe.find(b"\xbd\x04\xef\xfe", at + 1) >= 0:
+        fault("STEDLITE.EXE holds %s version record" % ("no" if at < 0 else "more than one"))
+        return None
+    file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<4I", exe, at + 8)
+    if (file_ms, file_ls) != (product_ms, product_ls):
+        fault("STEDLITE.EXE's file and product versions differ")
+    return "%d.%d.%d.%d" % (file_ms >> 16, file_ms & 0xFFFF, file_ls >> 16, file_ls & 0xFFFF)
+
+
 def main():
     if len(sys.argv) == 2 and sys.argv[1] in ("-h", "--help"):
         print(USAGE)
@@ -62,13 +78,10 @@ def main():
         sys.exit(2)
     zip_path, src, exes = sys.argv[1], sys.argv[2], sys.argv[3:]
     try:
-        ver = sources.version(src)
         cond = sources.condition_lines(src)
     except sources.SourceError as e:
         fault(str(e))
         sys.exit(1)
-    if not zip_path.endswith("/Stedlite-%s.zip" % ver):
-        fault("archive %s is not named Stedlite-%s.zip" % (zip_path, ver))
     z = zipfile.ZipFile(zip_path)
     names = [i.filename for i in z.infolist()]
     if names != ORDER:
@@ -76,6 +89,13 @@ def main():
     data = {n: z.read(n) for n in names}
     if z.testzip() is not None:
         fault("a CRC does not match")
+
+    # The name, README.TXT and FILE_ID.DIZ give the version of the exe inside.
+    ver = record_version(data.get("STEDLITE.EXE", b""))
+    if ver is None:
+        sys.exit(1)
+    if not zip_path.endswith("/Stedlite-%s.zip" % ver):
+        fault("archive %s is not named Stedlite-%s.zip" % (zip_path, ver))
 
     readme = dos_lines("README.TXT", data.get("README.TXT", b""), sources.README_WIDTH)
     if not readme or "Stedlite %s" % ver not in readme[0]:

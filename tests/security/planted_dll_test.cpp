@@ -35,21 +35,6 @@ std::string Lower(std::string s)
     return s;
 }
 
-// A Unix path from the environment as a Windows path (Wine maps / to Z:).
-std::string WindowsPathFromEnv(const char* name)
-{
-    const char* value = getenv(name);
-    if (value == NULL || *value == '\0')
-        return std::string();
-    std::string path = value;
-    if (path[0] != '/')
-        return path;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return "Z:" + path;
-}
-
 long long FileSize(const std::string& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
@@ -111,18 +96,6 @@ private:
     std::string old_;
 };
 
-// The prefix's real simulator keys (the program is a process of its own),
-// cleared before and after.
-struct SimulatorKeys {
-    SimulatorKeys() { Clear(); }
-    ~SimulatorKeys() { Clear(); }
-    static void Clear()
-    {
-        RegistrySandbox::DeleteTree(HKEY_LOCAL_MACHINE, kFs98Key);
-        RegistrySandbox::DeleteTree(HKEY_LOCAL_MACHINE, kFs95Key);
-    }
-};
-
 TEST(PlantedDll, NeitherBesideTheExeNorThroughTheFileDialogIsLoaded)
 {
     const std::string dll = WindowsPathFromEnv("STEDLITE_PLANTED_DLL");
@@ -133,7 +106,7 @@ TEST(PlantedDll, NeitherBesideTheExeNorThroughTheFileDialogIsLoaded)
 
     // FS95's key without its folder: FS95 is not detected and its locate
     // command is enabled, as for a user who has to point at it.
-    SimulatorKeys keys;
+    RealRegistry keys;
     RegistrySandbox::CreateKey(HKEY_LOCAL_MACHINE, kFs95Key);
 
     TempDir tmp;

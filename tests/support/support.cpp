@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -15,6 +16,18 @@ const char kSettingsKey[] = ".Default\\Software\\VB and VBA Program Settings\\St
 const char* const kDefaultTextures[9] = { "BURB.R8",    "BURB2.R8",   "BURB3.R8",
                                           "CITY.R8",    "HIRISE.R8",  "MEDCITY.R8",
                                           "MEDRISE.R8", "URBAN.R8",   "URBBURB.R8" };
+
+std::vector<std::string> DefaultTextures()
+{
+    return std::vector<std::string>(std::begin(kDefaultTextures), std::end(kDefaultTextures));
+}
+
+void RealRegistry::Clear()
+{
+    RegistrySandbox::DeleteTree(HKEY_LOCAL_MACHINE, kFs98Key);
+    RegistrySandbox::DeleteTree(HKEY_LOCAL_MACHINE, kFs95Key);
+    RegistrySandbox::DeleteTree(HKEY_USERS, kSettingsKey);
+}
 
 const char* const kMainMenuPopups[4] = { "&File", "&Action", "&View", "&Help" };
 const MenuEntry kMainMenu[12] = {
@@ -444,20 +457,23 @@ bool MakeHardLink(const std::string& link, const std::string& target)
     return RunUnix(cmd, [&] { return FileExists(link); });
 }
 
+std::string WindowsPathFromEnv(const char* name)
+{
+    const char* value = getenv(name);
+    if (value == NULL || *value == '\0')
+        return std::string();
+    std::string path = value;
+    if (path[0] != '/')
+        return path;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return "Z:" + path;
+}
+
 std::string StedliteExe()
 {
-    const char* unix = getenv("STEDLITE_EXE");
-    if (unix == NULL || *unix == '\0')
-        return std::string();
-    std::string path = unix;
-    if (path[0] == '/') {
-        // Wine maps the Unix root to drive Z:.
-        for (char& c : path)
-            if (c == '/')
-                c = '\\';
-        path = "Z:" + path;
-    }
-    return path;
+    return WindowsPathFromEnv("STEDLITE_EXE");
 }
 
 // ---- windows and message boxes ----------------------------------------------
@@ -754,6 +770,27 @@ std::vector<std::string> ListItems(HWND list)
     return items;
 }
 
+std::vector<std::string> RemoteListItems(HWND list)
+{
+    std::vector<std::string> items;
+    int n = (int)SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < n; ++i) {
+        std::string item;
+        int len = (int)SendMessageW(list, LB_GETTEXTLEN, i, 0);
+        if (len > 0) {
+            std::vector<WCHAR> wide(len + 1, 0);
+            if (SendMessageW(list, LB_GETTEXT, i, (LPARAM)wide.data()) > 0) {
+                char narrow[1024] = "";
+                if (WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, narrow, sizeof narrow, NULL,
+                                        NULL) > 0)
+                    item = narrow;
+            }
+        }
+        items.push_back(item);
+    }
+    return items;
+}
+
 // ---- textures ---------------------------------------------------------------
 
 std::string MakeTexture(size_t size, unsigned seed)
@@ -774,7 +811,7 @@ std::string Remapped(const std::string& original)
     // Written out again here, independently of the program's own table.
     static const unsigned char from[8] = { 127, 126, 125, 124, 123, 122, 120, 117 };
     static const unsigned char to[8] = { 28, 24, 21, 18, 15, 10, 76, 55 };
-    std::string out = original.substr(0, 65536);
+    std::string out = original.substr(0, kTextureSize);
     for (char& c : out)
         for (int k = 0; k < 8; ++k)
             if ((unsigned char)c == from[k]) {
@@ -797,7 +834,7 @@ const TextureSet& DefaultsAndMore(int extra)
             set.names.push_back(n);
         }
         for (size_t i = 0; i < set.names.size(); ++i) {
-            set.originals.push_back(MakeTexture(65536, (unsigned)i * 7 + 3));
+            set.originals.push_back(MakeTexture(kTextureSize, (unsigned)i * 7 + 3));
             set.converted.push_back(Remapped(set.originals[i]));
         }
     }

@@ -18,6 +18,11 @@ extern const char kFs98Key[];      // under HKEY_LOCAL_MACHINE
 extern const char kFs95Key[];      // under HKEY_LOCAL_MACHINE
 extern const char kSettingsKey[];  // under HKEY_USERS
 extern const char* const kDefaultTextures[9];
+// The same nine names, as a list (they are in sorted order).
+std::vector<std::string> DefaultTextures();
+// A whole texture's size, 65,536 bytes, written out here apart from the
+// program's own constant.
+const size_t kTextureSize = 65536;
 
 // The main menu ("MAINM") as designed, for the test of the loaded menu and
 // the test of the resource in the built exe: its popups, then every item in
@@ -31,6 +36,19 @@ struct MenuEntry {
 };
 extern const char* const kMainMenuPopups[4];
 extern const MenuEntry kMainMenu[12];
+
+// The program's keys in the test prefix's real registry (both simulators'
+// and the settings key), for the tests that start the real program as a
+// process of its own, which no redirection of the test's reaches: cleared
+// on construction and on destruction, and by Clear() in between.
+class RealRegistry {
+public:
+    RealRegistry() { Clear(); }
+    ~RealRegistry() { Clear(); }
+    RealRegistry(const RealRegistry&) = delete;
+    RealRegistry& operator=(const RealRegistry&) = delete;
+    static void Clear();
+};
 
 // Redirects HKEY_LOCAL_MACHINE and HKEY_USERS of this process to fresh
 // scratch keys under HKEY_CURRENT_USER\Software\StedliteTests, and removes
@@ -113,8 +131,12 @@ bool MakeLink(const std::string& link, const std::string& target);
 // the system's own ln; under Wine the file then counts two names.
 bool MakeHardLink(const std::string& link, const std::string& target);
 
-// The built Stedlite.exe as a Windows path (from the STEDLITE_EXE setting, a
-// Unix path under Wine); empty when it is not set.
+// The Windows path of a Unix path held in an environment setting (Wine
+// maps the Unix root to drive Z:); a Windows path is given back as it is;
+// empty when the setting is not set.
+std::string WindowsPathFromEnv(const char* name);
+// The built Stedlite.exe as a Windows path (from the STEDLITE_EXE setting);
+// empty when it is not set.
 std::string StedliteExe();
 
 // A message box seen by BoxCatcher.
@@ -164,6 +186,10 @@ bool PumpUntil(const std::function<bool()>& pred, DWORD timeoutMs = 5000);
 
 // Listbox helpers (work for any list box in this process).
 std::vector<std::string> ListItems(HWND list);
+// The items of a list box in another process, in order: only the wide form
+// of LB_GETTEXT crosses processes under Wine. An item that cannot be read
+// is "".
+std::vector<std::string> RemoteListItems(HWND list);
 
 // Icon constant to readable text, for test failure messages.
 const char* IconName(UINT icon);

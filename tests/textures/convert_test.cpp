@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -87,11 +88,6 @@ CaughtBox NotOpened(const std::string& name)
     return About("File not found Error", "ERROR : The file " + name + "could not be opened.");
 }
 
-std::vector<std::string> Defaults()
-{
-    return std::vector<std::string>(std::begin(kDefaultTextures), std::end(kDefaultTextures));
-}
-
 // Does this file system refuse to open a read-only file for writing?
 bool ReadOnlyIsKept()
 {
@@ -117,7 +113,7 @@ std::vector<RunCase> RunCases()
                       for (const char* n : kDefaultTextures)
                           s.Texture(n, 65536, seed++);
                   } };
-        c.listed = Defaults();
+        c.listed = DefaultTextures();
         c.boxes = { kDone };
         for (const char* n : kDefaultTextures)
             c.outcomes[n] = kConverted;
@@ -447,10 +443,11 @@ TEST(ConversionRun, BackupFolderHoldsExactlyWhatWasMoved)
     for (const char* n : kDefaultTextures)
         host.Add(n);
     ExpectBoxes(host.Convert(scene.ed), { kDone }, host.wnd);
-    EXPECT_EQ(ListFiles(scene.backup), Defaults());
-    EXPECT_EQ(ListFiles(scene.textures), (std::vector<std::string>{ "BURB.R8", "BURB2.R8",
-        "BURB3.R8", "CITY.R8", "HIRISE.R8", "MEDCITY.R8", "MEDRISE.R8", "OTHER.R8", "URBAN.R8",
-        "URBBURB.R8" }));
+    EXPECT_EQ(ListFiles(scene.backup), DefaultTextures());
+    std::vector<std::string> all = DefaultTextures();
+    all.push_back("OTHER.R8");
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(ListFiles(scene.textures), all);
 
     // A second run keeps the first backups and leaves the converted files as they are.
     ExpectBoxes(host.Convert(scene.ed), { kDone }, host.wnd);

@@ -22,7 +22,6 @@ using namespace testsupport;
 
 namespace {
 
-const size_t kFull = 65536;
 
 std::string Read(const std::string& path)
 {
@@ -48,7 +47,7 @@ struct Place {
         elsewhere = tmp / "Elsewhere";
         MakeDir(install);
         MakeDir(elsewhere);
-        WriteFileBytes(elsewhere + "\\CITY.R8", MakeTexture(kFull, 1));
+        WriteFileBytes(elsewhere + "\\CITY.R8", MakeTexture(kTextureSize, 1));
         WriteFileBytes(elsewhere + "\\OTHER.DAT", "not a texture");
     }
 
@@ -105,7 +104,7 @@ std::vector<LinkCase> Cases()
     cases.push_back({ "a conversion: the backup folder is a link",
         [](Place& p) {
             MakeDir(p.textures);
-            WriteFileBytes(p.textures + "\\CITY.R8", MakeTexture(kFull, 2));
+            WriteFileBytes(p.textures + "\\CITY.R8", MakeTexture(kTextureSize, 2));
             EXPECT_TRUE(MakeLink(p.backup, p.elsewhere));
             p.Open();
             return std::vector<CaughtBox>{ { "Link Error", "ERROR : The backup folder " + p.backup +
@@ -113,7 +112,7 @@ std::vector<LinkCase> Cases()
         },
         false,
         [](Place& p) {
-            EXPECT_EQ(Read(p.textures + "\\CITY.R8"), MakeTexture(kFull, 2));
+            EXPECT_EQ(Read(p.textures + "\\CITY.R8"), MakeTexture(kTextureSize, 2));
             EXPECT_FALSE(p.TickShown());
         } });
     // A conversion of a texture that is itself a link is not in the table:
@@ -125,7 +124,7 @@ std::vector<LinkCase> Cases()
             std::string real = p.tmp / "Moved";
             MakeDir(real);
             MakeDir(real + "\\Texture");
-            WriteFileBytes(real + "\\Texture\\CITY.R8", MakeTexture(kFull, 3));
+            WriteFileBytes(real + "\\Texture\\CITY.R8", MakeTexture(kTextureSize, 3));
             EXPECT_TRUE(MakeLink(p.install + "2", real));
             p.install += "2";
             p.textures = p.install + "\\Texture";
@@ -135,8 +134,8 @@ std::vector<LinkCase> Cases()
         },
         false,
         [](Place& p) {
-            EXPECT_EQ(Read(p.textures + "\\CITY.R8"), Remapped(MakeTexture(kFull, 3)));
-            EXPECT_EQ(Read(p.backup + "\\CITY.R8"), MakeTexture(kFull, 3));
+            EXPECT_EQ(Read(p.textures + "\\CITY.R8"), Remapped(MakeTexture(kTextureSize, 3)));
+            EXPECT_EQ(Read(p.backup + "\\CITY.R8"), MakeTexture(kTextureSize, 3));
         } });
     cases.push_back({ "a restore: the simulator's folder reached through a link",
         [](Place& p) {
@@ -148,30 +147,30 @@ std::vector<LinkCase> Cases()
             p.textures = p.install + "\\Texture";
             p.backup = p.textures + "\\FlikBack";
             p.Open();
-            WriteFileBytes(p.backup + "\\CITY.R8", MakeTexture(kFull, 7));
-            WriteFileBytes(p.textures + "\\CITY.R8", Remapped(MakeTexture(kFull, 7)));
+            WriteFileBytes(p.backup + "\\CITY.R8", MakeTexture(kTextureSize, 7));
+            WriteFileBytes(p.textures + "\\CITY.R8", Remapped(MakeTexture(kTextureSize, 7)));
             return std::vector<CaughtBox>{ kRestored };
         },
         true,
         [](Place& p) {
-            EXPECT_EQ(Read(p.textures + "\\CITY.R8"), MakeTexture(kFull, 7));
+            EXPECT_EQ(Read(p.textures + "\\CITY.R8"), MakeTexture(kTextureSize, 7));
             EXPECT_EQ(ListFiles(p.textures), std::vector<std::string>{ "CITY.R8" });
         } });
     cases.push_back({ "a restore: the texture is a link to a file elsewhere",
         [](Place& p) {
             MakeDir(p.textures);
             p.Open();
-            WriteFileBytes(p.backup + "\\CITY.R8", MakeTexture(kFull, 4));
+            WriteFileBytes(p.backup + "\\CITY.R8", MakeTexture(kTextureSize, 4));
             // A link to a file that a restore would replace: the converted
             // backup, so that only the link decides.
-            WriteFileBytes(p.elsewhere + "\\LINKED.R8", Remapped(MakeTexture(kFull, 4)));
+            WriteFileBytes(p.elsewhere + "\\LINKED.R8", Remapped(MakeTexture(kTextureSize, 4)));
             EXPECT_TRUE(MakeLink(p.textures + "\\CITY.R8", p.elsewhere + "\\LINKED.R8"));
             return std::vector<CaughtBox>{ kRestored };
         },
         true,
         [](Place& p) {
             // The link itself replaced by the restored texture.
-            EXPECT_EQ(Read(p.textures + "\\CITY.R8"), MakeTexture(kFull, 4));
+            EXPECT_EQ(Read(p.textures + "\\CITY.R8"), MakeTexture(kTextureSize, 4));
             EXPECT_EQ(ListFiles(p.textures), std::vector<std::string>{ "CITY.R8" });
         } });
     cases.push_back({ "a restore: the texture folder is a link",
@@ -180,7 +179,7 @@ std::vector<LinkCase> Cases()
             // Its backups kept in a folder of their own.
             std::string kept = p.tmp / "Kept";
             MakeDir(kept);
-            WriteFileBytes(kept + "\\CITY.R8", MakeTexture(kFull, 5));
+            WriteFileBytes(kept + "\\CITY.R8", MakeTexture(kTextureSize, 5));
             RegistrySandbox::SetString(HKEY_USERS, kSettingsKey, "Path", kept);
             p.Open();
             return std::vector<CaughtBox>{ { "Link Error", "ERROR : The texture folder " + p.install +
@@ -190,14 +189,16 @@ std::vector<LinkCase> Cases()
     cases.push_back({ "a restore: the backup folder is a link",
         [](Place& p) {
             MakeDir(p.textures);
-            WriteFileBytes(p.textures + "\\CITY.R8", MakeTexture(kFull, 6));
+            WriteFileBytes(p.textures + "\\CITY.R8", MakeTexture(kTextureSize, 6));
             EXPECT_TRUE(MakeLink(p.backup, p.elsewhere));
             p.Open();
             return std::vector<CaughtBox>{ { "Link Error", "ERROR : The backup folder " + p.backup +
                 " is a link to another place, so nothing was restored.", MB_ICONERROR, NULL } };
         },
         true,
-        [](Place& p) { EXPECT_EQ(Read(p.textures + "\\CITY.R8"), MakeTexture(kFull, 6)); } });
+        [](Place& p) {
+            EXPECT_EQ(Read(p.textures + "\\CITY.R8"), MakeTexture(kTextureSize, 6));
+        } });
     return cases;
 }
 
@@ -258,11 +259,11 @@ TEST(Links, NamesWithPathPartsReachNothing)
     // a missing one above the install folder that a recovery would write.
     const std::string beside = p.install + "\\VICTIM.R8";
     const std::string above = p.tmp / "VICTIM.R8";
-    WriteFileBytes(beside, MakeTexture(kFull, 20));
-    WriteFileBytes(p.textures + "\\CITY.R8", MakeTexture(kFull, 21));
+    WriteFileBytes(beside, MakeTexture(kTextureSize, 20));
+    WriteFileBytes(p.textures + "\\CITY.R8", MakeTexture(kTextureSize, 21));
     const std::string fromLinux = "..\\..\\VICTIM.R8";
     std::string source = p.tmp / "whole.r8";
-    WriteFileBytes(source, MakeTexture(kFull, 22));
+    WriteFileBytes(source, MakeTexture(kTextureSize, 22));
     std::string cmd = "/bin/cp \"" + UnixPath(source) + "\" \"" + UnixPath(p.backup) + "/" + fromLinux + "\"";
     ASSERT_TRUE(RunUnix(cmd, [&] { return !ListFiles(p.backup).empty(); })) << cmd;
     DeleteFileA(source.c_str());
@@ -278,9 +279,9 @@ TEST(Links, NamesWithPathPartsReachNothing)
                   Partly(1, 6) },
                 p.host.wnd);
     EXPECT_FALSE(FileExists(above));
-    EXPECT_EQ(Read(beside), MakeTexture(kFull, 20));
-    EXPECT_EQ(Read(p.textures + "\\CITY.R8"), Remapped(MakeTexture(kFull, 21)));
-    EXPECT_EQ(Read(p.backup + "\\CITY.R8"), MakeTexture(kFull, 21));
+    EXPECT_EQ(Read(beside), MakeTexture(kTextureSize, 20));
+    EXPECT_EQ(Read(p.textures + "\\CITY.R8"), Remapped(MakeTexture(kTextureSize, 21)));
+    EXPECT_EQ(Read(p.backup + "\\CITY.R8"), MakeTexture(kTextureSize, 21));
     // Only CITY.R8 changed below the install folder, as the run moved it.
     std::map<std::string, std::string> now = FolderTree(p.install);
     install["Texture\\CITY.R8"] = now["Texture\\CITY.R8"];

@@ -18,7 +18,6 @@ using namespace testsupport;
 
 namespace {
 
-const size_t kFull = 65536;
 
 // What stands at the texture's name, and in the backup folder, before the run.
 enum TextureState { T_MISSING, T_EMPTY, T_SHORT, T_FULL, T_FOLDER };
@@ -91,7 +90,7 @@ TEST(Recovery, EachTextureAndBackupState)
         case T_MISSING: break;
         case T_EMPTY: texture = ""; break;
         case T_SHORT: texture = MakeTexture(1000, 3); break;
-        case T_FULL: texture = MakeTexture(kFull, 4); break;
+        case T_FULL: texture = MakeTexture(kTextureSize, 4); break;
         case T_FOLDER: MakeDir(in.Texture(name)); break;
         }
         if (c.texture != T_MISSING && c.texture != T_FOLDER) {
@@ -99,17 +98,17 @@ TEST(Recovery, EachTextureAndBackupState)
         }
         std::string backup;
         switch (c.backup) {
-        case B_WHOLE: backup = MakeTexture(kFull, 5); break;
-        case B_LONG: backup = MakeTexture(kFull + 5000, 6); break;
-        case B_SHORT: backup = MakeTexture(kFull - 1, 7); break;
+        case B_WHOLE: backup = MakeTexture(kTextureSize, 5); break;
+        case B_LONG: backup = MakeTexture(kTextureSize + 5000, 6); break;
+        case B_SHORT: backup = MakeTexture(kTextureSize - 1, 7); break;
         case B_MISSING: break;
         }
         if (c.backup != B_MISSING) {
             ASSERT_TRUE(WriteFileBytes(in.Backup(name), backup));
         }
         // Another texture, full and backed up, is never looked at.
-        ASSERT_TRUE(WriteFileBytes(in.Texture("URBAN.R8"), MakeTexture(kFull, 8)));
-        ASSERT_TRUE(WriteFileBytes(in.Backup("URBAN.R8"), MakeTexture(kFull, 9)));
+        ASSERT_TRUE(WriteFileBytes(in.Texture("URBAN.R8"), MakeTexture(kTextureSize, 8)));
+        ASSERT_TRUE(WriteFileBytes(in.Backup("URBAN.R8"), MakeTexture(kTextureSize, 9)));
 
         // Nothing listed: only the recovery is at work.
         ExpectBoxes(in.Run({}), { { "Task Completed", c.recovered ? kOne : kNone,
@@ -117,7 +116,7 @@ TEST(Recovery, EachTextureAndBackupState)
                     in.host.wnd);
 
         if (c.recovered)
-            EXPECT_EQ(Read(in.Texture(name)), Remapped(backup.substr(0, kFull)));
+            EXPECT_EQ(Read(in.Texture(name)), Remapped(backup.substr(0, kTextureSize)));
         else if (c.texture == T_MISSING)
             EXPECT_FALSE(FileExists(in.Texture(name)));
         else if (c.texture == T_FOLDER)
@@ -128,8 +127,8 @@ TEST(Recovery, EachTextureAndBackupState)
             EXPECT_FALSE(FileExists(in.Backup(name)));
         else
             EXPECT_EQ(Read(in.Backup(name)), backup) << "a backup is never changed";
-        EXPECT_EQ(Read(in.Texture("URBAN.R8")), MakeTexture(kFull, 8));
-        EXPECT_EQ(Read(in.Backup("URBAN.R8")), MakeTexture(kFull, 9));
+        EXPECT_EQ(Read(in.Texture("URBAN.R8")), MakeTexture(kTextureSize, 8));
+        EXPECT_EQ(Read(in.Backup("URBAN.R8")), MakeTexture(kTextureSize, 9));
     }
 }
 
@@ -143,7 +142,7 @@ TEST(Recovery, CountedInTheFinalMessageOfARerun)
     const std::vector<std::string> names = { "BURB.R8", "CITY.R8", "MEDCITY.R8", "URBAN.R8" };
     std::vector<std::string> originals;
     for (size_t i = 0; i < names.size(); ++i)
-        originals.push_back(MakeTexture(kFull, 20 + (unsigned)i));
+        originals.push_back(MakeTexture(kTextureSize, 20 + (unsigned)i));
     // BURB converted; CITY killed before its write, MEDCITY during it; URBAN
     // not reached yet.
     ASSERT_TRUE(WriteFileBytes(in.Backup("BURB.R8"), originals[0]));
@@ -172,8 +171,8 @@ TEST(Recovery, FailuresAreReportedAndCounted)
 {
     RegistrySandbox sandbox;
     Install in;
-    const std::string whole = MakeTexture(kFull, 30);
-    const std::string other = MakeTexture(kFull, 31);
+    const std::string whole = MakeTexture(kTextureSize, 30);
+    const std::string other = MakeTexture(kTextureSize, 31);
     // CITY's backup held by another program without sharing: it cannot be read.
     ASSERT_TRUE(WriteFileBytes(in.Backup("CITY.R8"), whole));
     HANDLE held = CreateFileA(in.Backup("CITY.R8").c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING,
@@ -211,7 +210,7 @@ TEST(Recovery, AWriteFailureIsReportedAndCounted)
 {
     RegistrySandbox sandbox;
     Install in;
-    const std::string whole = MakeTexture(kFull, 40);
+    const std::string whole = MakeTexture(kTextureSize, 40);
     ASSERT_TRUE(WriteFileBytes(in.Backup("CITY.R8"), whole));
     ASSERT_TRUE(MakeLink(in.Texture("CITY.R8"), "Z:\\proc\\self\\mem"));
 

@@ -1,0 +1,3 @@
+# What the scripts take as arguments and what they refuse before doing anything.
+add_test(NAME script_arguments
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/arguments_test.sh ${CMAKE_SOURCE_DIR})
