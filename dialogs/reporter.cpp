@@ -26,7 +26,7 @@ void ShowStep(void* ctx, int entry, bool converted)
 
 Reporter BoxReporter(HWND owner)
 {
-    Reporter r = { (void*)owner, ShowBox, ShowStep };
+    Reporter r = { (void*)owner, ShowBox, ShowStep, NULL, NULL };
     return r;
 }
 

@@ -56,6 +56,11 @@ struct Reporter {
     void* ctx;
     void (*report)(void* ctx, const Outcome* outcome);
     void (*step)(void* ctx, int entry, bool converted);
+    // Between two textures of a long job: `done` of `total` handled so far.
+    // False asks the job to stop there: the rest are not started.
+    bool (*progress)(void* ctx, int done, int total);
+    // A question with Yes and No, its text an outcome's; true for Yes.
+    bool (*ask)(void* ctx, const Outcome* question);
 };
 
 inline void ReportOutcome(const Reporter* r, const Outcome* outcome)
@@ -68,6 +73,18 @@ inline void ReportStep(const Reporter* r, int entry, bool converted)
 {
     if (r != NULL && r->step != NULL)
         r->step(r->ctx, entry, converted);
+}
+
+// May the job go on past `done` of `total`? Yes when nobody asked it to stop.
+inline bool ReportProgress(const Reporter* r, int done, int total)
+{
+    return r == NULL || r->progress == NULL || r->progress(r->ctx, done, total);
+}
+
+// The answer to a question; No when nobody can answer.
+inline bool AskYesNo(const Reporter* r, const Outcome* question)
+{
+    return r != NULL && r->ask != NULL && r->ask(r->ctx, question);
 }
 
 // The outcome that quotes nothing and takes no count.
