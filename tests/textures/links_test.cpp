@@ -285,7 +285,7 @@ TEST(Links, AFolderInUseOnTheWayStopsEverything)
                             (c.restore ? "restored." : "converted."),
                         (UINT)(c.restore ? MB_ICONERROR : MB_ICONINFORMATION), NULL } },
                     p.host.wnd);
-        EXPECT_EQ(FolderTree(p.install), before);
+        EXPECT_TRUE(FolderTree(p.install) == before) << "a file below the install folder changed";
         EXPECT_FALSE(p.TickShown());
     }
 }
