@@ -6,21 +6,30 @@
 # Before it starts the program it says which prefix it runs in and which
 # simulator folders that prefix's registry names.
 #
-#   [WINEPREFIX=DIR] bash scripts/run.sh
+#   [WINEPREFIX=DIR] bash scripts/run.sh      (as your own user, never as root)
 set -euo pipefail
 usage() { echo "usage: [WINEPREFIX=DIR] bash scripts/run.sh   (no arguments; without WINEPREFIX, the sandbox prefix)"; }
 case "${1-}" in
   -h|--help) usage; exit 0 ;;
 esac
 [ $# -eq 0 ] || { usage >&2; exit 2; }
+# Wine has no privilege boundary: run as root, the program could do all root
+# can, and root would own the prefix's files. Refused before anything is done.
+if [ "$(id -u)" -eq 0 ]; then
+  echo "run.sh does not start Wine as root: the program would run with root's rights." >&2
+  echo "Run it as your own user, without sudo:  bash scripts/run.sh" >&2
+  echo "It asks for sudo itself, only to install missing packages. On a machine" >&2
+  echo "with only root, make a user first (adduser NAME) and run it as that user." >&2
+  exit 1
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 bash "$here/install-deps.sh"
 source "$here/wine-env.sh"
 
 if [ -z "${DISPLAY:-}" ]; then
   echo "There is no X display (DISPLAY is not set): Stedlite needs one to show its window." >&2
-  echo "Run it from a desktop session, or give it a virtual one:" >&2
-  echo "  xvfb-run -a -s '-screen 0 1024x768x24' bash scripts/run.sh" >&2
+  echo "Run it from a desktop session, or over ssh -X from one: a virtual display" >&2
+  echo "(xvfb-run) is seen by nobody, so the program could not be used there." >&2
   exit 1
 fi
 

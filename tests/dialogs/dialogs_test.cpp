@@ -649,6 +649,84 @@ TEST_F(DialogTest, AddTexturesAddsNothingUnlessAcceptedWithASelection)
     EXPECT_TRUE(catcher_.boxes.empty());
 }
 
+// Keys as a keyboard makes them, to whatever has the focus: each pressed in
+// turn, then let go in reverse.
+void PressKeys(const std::vector<WORD>& keys)
+{
+    std::vector<INPUT> in;
+    for (size_t i = 0; i < keys.size() * 2; ++i) {
+        bool up = i >= keys.size();
+        INPUT one = {};
+        one.type = INPUT_KEYBOARD;
+        one.ki.wVk = keys[up ? keys.size() * 2 - 1 - i : i];
+        one.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        in.push_back(one);
+    }
+    SendInput((UINT)in.size(), in.data(), sizeof(INPUT));
+}
+
+// Ctrl+A in the list picks every name, and Accept then adds them all; the
+// letter alone, or with Alt as well (a letter of its own on some
+// keyboards), picks none. No listed name starts with A.
+TEST_F(DialogTest, AddTexturesCtrlASelectsEveryName)
+{
+    const std::vector<std::string> files = { "city.r8", "extra.r8", "locked.r8", "zulu.r8" };
+    Fs98(files);
+    StartMain();
+    struct Case {
+        const char* label;
+        std::vector<WORD> keys;
+        bool all;
+    } cases[] = {
+        { "Ctrl+A", { VK_CONTROL, 'A' }, true },
+        { "A", { 'A' }, false },
+        { "Ctrl+Alt+A", { VK_CONTROL, VK_MENU, 'A' }, false },
+    };
+    HWND dlg = NULL, add = NULL;
+    DWORD pressed = 0;
+    Script s;
+    s.Then(WaitDialog(kConvCaption, &dlg));
+    for (const Case& c : cases) {
+        s.Then(Click(&dlg, IDC_ADD_TEXTURES));
+        s.Then(WaitDialog(kAddCaption, &add));
+        s.Then(Do([&] {
+            SetForegroundWindow(add);
+            SetFocus(GetDlgItem(add, IDC_ADD_LIST));
+            EXPECT_EQ(GetFocus(), GetDlgItem(add, IDC_ADD_LIST)) << c.label;
+            PressKeys(c.keys);
+            pressed = GetTickCount();
+        }));
+        // The keys are handled before the next step; a short grace all the same.
+        s.Then([&] {
+            LRESULT picked = SendDlgItemMessageA(add, IDC_ADD_LIST, LB_GETSELCOUNT, 0, 0);
+            if (c.all && picked != (LRESULT)files.size() && GetTickCount() - pressed < 2000)
+                return false;
+            if (c.all)
+                EXPECT_EQ(picked, (LRESULT)files.size()) << c.label;
+            else
+                EXPECT_EQ(picked, 0) << c.label;
+            return true;
+        });
+        s.Then(Click(&add, IDOK));
+        s.Then(WaitGone(&add));
+        s.Then(Do([&] {
+            std::vector<std::string> want = kDefaults;
+            if (c.all)
+                want.insert(want.end(), { "EXTRA.R8", "LOCKED.R8", "ZULU.R8" });
+            std::sort(want.begin(), want.end());
+            EXPECT_EQ(Items(dlg, IDC_CONVERT_LIST), want) << c.label;
+            // Back to the nine names for the next row.
+            SendDlgItemMessageA(dlg, IDC_CONVERT_LIST, LB_RESETCONTENT, 0, 0);
+            for (const std::string& n : kDefaults)
+                SendDlgItemMessageA(dlg, IDC_CONVERT_LIST, LB_ADDSTRING, 0, (LPARAM)n.c_str());
+        }));
+    }
+    s.Then(Click(&dlg, IDCANCEL));
+    s.Then(WaitGone(&dlg));
+    ASSERT_TRUE(s.Run(main_, IDC_REMOVE_FS98));
+    EXPECT_TRUE(catcher_.boxes.empty()) << ShowBoxes(catcher_.boxes);
+}
+
 // A folder without R8 files and no folder at all: an empty list, no message.
 TEST_F(DialogTest, AddTexturesWithNoTexturesListsNothing)
 {

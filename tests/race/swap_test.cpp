@@ -1,13 +1,15 @@
 // While the real program converts a few thousand textures, and while it
 // restores them, another process (this test) tries to rename each folder it
-// works in: the backup folder, the texture folder and the install folder,
-// innermost first. Had a rename succeeded, a link to an outside folder of
-// the same shape would at once take the freed name, as an attacker makes
-// it, and the program's later paths would lead there. Every rename must fail
-// with a sharing violation, the outside folder must stay as it was, every
-// texture and backup must be where it belongs, and the boxes must be the
-// usual ones. Each row starts from a fresh install, so that a swap that got
-// through spoils no other row.
+// works in: the restore's own working folder, the backup folder, the
+// texture folder and the install folder, innermost first. Had a rename
+// succeeded, a link to an outside folder of the same shape would at once
+// take the freed name, as an attacker makes it, and the program's later
+// paths would lead there. Every rename must fail with a sharing violation,
+// the outside folder must stay as it was, every texture and backup must be
+// where it belongs, and the boxes must be the usual ones. Once the job has
+// ended, with the program still open, the install folder must be free to
+// rename again. Each row starts from a fresh install, so that a swap that
+// got through spoils no other row.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -179,7 +181,7 @@ struct Swap {
     DWORD error = 0;
 };
 
-std::vector<Swap> Swaps(const Install& f)
+std::vector<Swap> Swaps(const Install& f, bool restore)
 {
     std::vector<Swap> s(3);
     s[0].what = "backup";
@@ -191,6 +193,14 @@ std::vector<Swap> Swaps(const Install& f)
     s[2].what = "install";
     s[2].folder = f.install;
     s[2].outside = f.outside;
+    if (restore) {
+        // The folder every copy of a restore passes through, innermost.
+        Swap working;
+        working.what = "working";
+        working.folder = f.textures + "\\Stedlite.tmp";
+        working.outside = f.outside + "\\Texture\\Stedlite.tmp";
+        s.insert(s.begin(), working);
+    }
     for (Swap& one : s)
         one.moved = one.folder + ".moved";
     return s;
@@ -420,11 +430,13 @@ TEST(SwappedFolders, NoRenameDuringARunOrARestoreGetsThrough)
         }
         const std::map<std::string, std::string> outsideBefore = Snapshot(f.outside);
 
-        std::vector<Swap> swaps = Swaps(f);
+        std::vector<Swap> swaps = Swaps(f, row.op == RESTORE);
         const size_t target = (size_t)(row.fraction * total);
         size_t atAttack = 0, afterAttack = 0;
         DWORD started = 0, attacked = 0, closed = 0;
         std::vector<CaughtBox> boxes;
+        bool movedAfter = false;
+        DWORD afterError = 0;
         TempDir watchDir;
         Watcher watcher(watchDir.path(), swaps);
         ASSERT_TRUE(watcher.started()) << "the Unix watcher did not start";
@@ -455,6 +467,23 @@ TEST(SwappedFolders, NoRenameDuringARunOrARestoreGetsThrough)
             // Still at work after every try: the tries came in the middle of it.
             afterAttack = done();
             boxes = Boxes(app, row.op == RUN ? "Task Completed" : "Restore Flicker files", &closed);
+            // Once the job has ended, nothing of it is held: while the
+            // program stays open (the dialog of a run too), the user may
+            // rename or move the simulator's folder.
+            if (WaitForSingleObject(app.process(), 0) == WAIT_TIMEOUT && !boxes.empty() &&
+                closed != 0) {
+                // The box is gone a moment before the program lets go.
+                const std::string away = f.install + ".after";
+                PumpUntil(
+                    [&] {
+                        movedAfter = MoveFileA(f.install.c_str(), away.c_str()) != FALSE;
+                        afterError = movedAfter ? 0 : GetLastError();
+                        return movedAfter;
+                    },
+                    5000);
+                if (movedAfter)
+                    MoveFileA(away.c_str(), f.install.c_str());
+            }
             if (WaitForSingleObject(app.process(), 0) == WAIT_TIMEOUT) {
                 if (dlg != NULL)
                     Press(dlg, IDCANCEL);
@@ -466,18 +495,22 @@ TEST(SwappedFolders, NoRenameDuringARunOrARestoreGetsThrough)
         }
         Undo(&swaps);
 
-        char line[256];
+        char line[512];
+        std::string outcomes;
+        for (const Swap& s : swaps)
+            outcomes += (outcomes.empty() ? "" : ", ") + Outcome(s);
         snprintf(line, sizeof line, "%-7s %-6s: tried at %4zu of %zu files, %5lu ms in, %5lu ms "
-                 "before the end; %s, %s, %s",
+                 "before the end; %s",
                  opName, row.point, atAttack, total, (unsigned long)(attacked - started),
-                 closed ? (unsigned long)(closed - attacked) : 0ul, Outcome(swaps[0]).c_str(),
-                 Outcome(swaps[1]).c_str(), Outcome(swaps[2]).c_str());
+                 closed ? (unsigned long)(closed - attacked) : 0ul, outcomes.c_str());
         table.push_back(line);
         printf("%s\n", line);
 
         EXPECT_LT(afterAttack, total) << "the " << opName << " had ended before the last try";
         for (const Swap& s : swaps)
             EXPECT_TRUE(s.tried && !s.renamed && s.error == ERROR_SHARING_VIOLATION) << Outcome(s);
+        EXPECT_TRUE(movedAfter) << "the install folder could not be renamed once the " << opName
+                                << " had ended (error " << afterError << ")";
         const std::map<std::string, std::string> outsideAfter = Snapshot(f.outside);
         EXPECT_TRUE(outsideAfter == outsideBefore)
             << "the outside folder was changed: " << outsideAfter.size() << " entries, "

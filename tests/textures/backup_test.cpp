@@ -225,22 +225,33 @@ TEST_F(BackupFolder, DefaultThatDoesNotFitIsRefused)
 // right, makes and stores the right one.
 TEST_F(BackupFolder, ADefaultThatIsNotThereIsUsedButNotStored)
 {
+    enum Obstacle { NO_INSTALL, LINKED_TEXTURE, FILE_IN_THE_WAY };
     struct Case {
         const char* what;
-        bool link;  // the texture folder a link elsewhere, else no install there
+        Obstacle obstacle;
+        const char* fixedName;  // the install folder put right afterwards
     };
-    for (const Case& c : { Case{ "no install folder there", false },
-                           Case{ "a texture folder that is a link", true } }) {
+    const Case cases[] = {
+        { "no install folder there", NO_INSTALL, "Fixed" },
+        { "a texture folder that is a link", LINKED_TEXTURE, "FixedLink" },
+        // A file is there, but it is no folder to keep backups in.
+        { "a file at the backup folder's name", FILE_IN_THE_WAY, "FixedFile" },
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RegistrySandbox::DeleteTree(HKEY_USERS, ".Default");
         ResetEditions();
         Edition* ed = GetEdition(EDITION_FS98);
-        const std::string bad = tmp / (c.link ? "Linked" : "Missing");
+        const std::string bad = tmp / c.fixedName + "Before";
         const std::string elsewhere = tmp / "Elsewhere";
-        if (c.link) {
+        if (c.obstacle == LINKED_TEXTURE) {
             MakeDir(bad);
             MakeDir(elsewhere);
             ASSERT_TRUE(MakeLink(bad + "\\Texture", elsewhere));
+        } else if (c.obstacle == FILE_IN_THE_WAY) {
+            MakeDir(bad);
+            MakeDir(bad + "\\Texture");
+            ASSERT_TRUE(WriteFileBytes(bad + "\\Texture\\FlikBack", "a file"));
         }
         ASSERT_TRUE(CopyText(ed->installFolder, sizeof ed->installFolder, bad.c_str()));
         for (int opening = 0; opening < 2; ++opening) {
@@ -249,11 +260,15 @@ TEST_F(BackupFolder, ADefaultThatIsNotThereIsUsedButNotStored)
             EXPECT_FALSE(ValueExists("Path"));
         }
         EXPECT_FALSE(DirExists(elsewhere + "\\FlikBack"));
+        if (c.obstacle == FILE_IN_THE_WAY) {
+            std::string still;
+            EXPECT_TRUE(ReadFileBytes(bad + "\\Texture\\FlikBack", &still) && still == "a file");
+        }
         char read[FOLDER_CAP] = "x";
         EXPECT_FALSE(ReadStoredBackupFolder(ed, read, sizeof read));
 
         // The install folder put right: its own default, made and stored.
-        Edition* fixed = Install(EDITION_FS98, c.link ? "FixedLink" : "Fixed");
+        Edition* fixed = Install(EDITION_FS98, c.fixedName);
         EstablishBackupFolder(fixed);
         const std::string want = std::string(fixed->installFolder) + "\\Texture\\FlikBack";
         EXPECT_EQ(std::string(fixed->backupFolder), want);

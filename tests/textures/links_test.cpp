@@ -137,6 +137,33 @@ std::vector<LinkCase> Cases()
             EXPECT_EQ(Read(p.textures + "\\CITY.R8"), Remapped(MakeTexture(kTextureSize, 3)));
             EXPECT_EQ(Read(p.backup + "\\CITY.R8"), MakeTexture(kTextureSize, 3));
         } });
+    // The install folder's value spelt in other letters than the stored
+    // backup folder (c:\fs98 against C:\FS98\Texture\FlikBack): the same
+    // folders to the system, so the same link is allowed.
+    cases.push_back({ "a conversion: reached through a link, the install folder spelt in small letters",
+        [](Place& p) {
+            std::string real = p.tmp / "Moved";
+            MakeDir(real);
+            MakeDir(real + "\\Texture");
+            MakeDir(real + "\\Texture\\FlikBack");
+            WriteFileBytes(real + "\\Texture\\CITY.R8", MakeTexture(kFull, 8));
+            EXPECT_TRUE(MakeLink(p.install + "2", real));
+            p.install += "2";
+            p.textures = p.install + "\\Texture";
+            p.backup = p.textures + "\\FlikBack";
+            RegistrySandbox::SetString(HKEY_USERS, kSettingsKey, "Path", p.backup);
+            std::string small = p.install;
+            CharLowerA(&small[0]);
+            EXPECT_NE(small, p.install);
+            p.install = small;
+            p.Open();
+            return std::vector<CaughtBox>{ kDone };
+        },
+        false,
+        [](Place& p) {
+            EXPECT_EQ(Read(p.textures + "\\CITY.R8"), Remapped(MakeTexture(kFull, 8)));
+            EXPECT_EQ(Read(p.backup + "\\CITY.R8"), MakeTexture(kFull, 8));
+        } });
     cases.push_back({ "a restore: the simulator's folder reached through a link",
         [](Place& p) {
             std::string real = p.tmp / "Moved";
@@ -214,6 +241,53 @@ TEST(Links, RefusedOrNeverFollowed)
         ExpectBoxes(c.restore ? p.Restore() : p.Convert({ "CITY.R8" }), want, p.host.wnd);
         EXPECT_EQ(FolderTree(p.elsewhere), before) << "the place a link points to was changed";
         c.check(p);
+    }
+}
+
+// A folder on the way that another program holds open without sharing could
+// be swapped once it lets go: nothing is done, and the user is told which
+// folder is in use. (Wine answers such an open with a sharing violation.)
+TEST(Links, AFolderInUseOnTheWayStopsEverything)
+{
+    struct Case {
+        const char* what;
+        bool restore;
+        std::string Place::*held;
+        std::string Place::*named;  // the folder the box names
+    };
+    const Case cases[] = {
+        { "a conversion, the install folder in use", false, &Place::install, &Place::textures },
+        { "a conversion, the backup folder in use", false, &Place::backup, &Place::backup },
+        { "a restore, the texture folder in use", true, &Place::textures, &Place::backup },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegistrySandbox sandbox;
+        Place p;
+        MakeDir(p.textures);
+        p.Open();
+        const std::string original = MakeTexture(kFull, 30);
+        const std::string texture = c.restore ? Remapped(original) : original;
+        ASSERT_TRUE(WriteFileBytes(p.textures + "\\CITY.R8", texture));
+        if (c.restore) {
+            ASSERT_TRUE(WriteFileBytes(p.backup + "\\CITY.R8", original));
+        }
+        std::map<std::string, std::string> before = FolderTree(p.install);
+        HANDLE held = CreateFileA((p.*c.held).c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, NULL);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        const std::string folder = p.*c.named == p.backup ? "backup" : "texture";
+        std::vector<CaughtBox> boxes = c.restore ? p.Restore() : p.Convert({ "CITY.R8" });
+        CloseHandle(held);
+        ExpectBoxes(boxes,
+                    { { "Folder Error",
+                        "ERROR : The " + folder + " folder " + p.*c.named +
+                            " is in use and could not be held, so nothing was " +
+                            (c.restore ? "restored." : "converted."),
+                        (UINT)(c.restore ? MB_ICONERROR : MB_ICONINFORMATION), NULL } },
+                    p.host.wnd);
+        EXPECT_TRUE(FolderTree(p.install) == before) << "a file below the install folder changed";
+        EXPECT_FALSE(p.TickShown());
     }
 }
 

@@ -314,6 +314,8 @@ TEST_F(Restore, OnlyWhatARunWroteIsReplaced)
         { "its converted form and more", original, true, converted + "x", false, true },
         { "a long backup's converted first block", longer, true, Remapped(longer), true, false },
         { "a long backup itself", longer, true, longer, false, false },
+        // Its tail is missing: not the backup, nor what a run writes.
+        { "a long backup's first block alone", longer, true, original, false, true },
         { "a long backup with another end", longer, true, original + "tail of another texture!", false, true },
         { "a short backup itself", original.substr(0, 500), true, original.substr(0, 500), false, false },
         { "a short backup's remapped form", original.substr(0, 500), true,
