@@ -146,7 +146,7 @@ std::vector<LinkCase> Cases()
             MakeDir(real);
             MakeDir(real + "\\Texture");
             MakeDir(real + "\\Texture\\FlikBack");
-            WriteFileBytes(real + "\\Texture\\CITY.R8", MakeTexture(kFull, 8));
+            WriteFileBytes(real + "\\Texture\\CITY.R8", MakeTexture(kTextureSize, 8));
             EXPECT_TRUE(MakeLink(p.install + "2", real));
             p.install += "2";
             p.textures = p.install + "\\Texture";
@@ -161,8 +161,8 @@ std::vector<LinkCase> Cases()
         },
         false,
         [](Place& p) {
-            EXPECT_EQ(Read(p.textures + "\\CITY.R8"), Remapped(MakeTexture(kFull, 8)));
-            EXPECT_EQ(Read(p.backup + "\\CITY.R8"), MakeTexture(kFull, 8));
+            EXPECT_EQ(Read(p.textures + "\\CITY.R8"), Remapped(MakeTexture(kTextureSize, 8)));
+            EXPECT_EQ(Read(p.backup + "\\CITY.R8"), MakeTexture(kTextureSize, 8));
         } });
     cases.push_back({ "a restore: the simulator's folder reached through a link",
         [](Place& p) {
@@ -266,7 +266,7 @@ TEST(Links, AFolderInUseOnTheWayStopsEverything)
         Place p;
         MakeDir(p.textures);
         p.Open();
-        const std::string original = MakeTexture(kFull, 30);
+        const std::string original = MakeTexture(kTextureSize, 30);
         const std::string texture = c.restore ? Remapped(original) : original;
         ASSERT_TRUE(WriteFileBytes(p.textures + "\\CITY.R8", texture));
         if (c.restore) {
