@@ -7,6 +7,7 @@
 #include "../dialogs/dialogs.h"
 #include "../resources/resource.h"
 #include "../textures/editions.h"
+#include "../textures/hold.h"
 #include "../textures/instance.h"
 #include "../textures/regtext.h"
 #include "../textures/restore.h"
@@ -87,7 +88,7 @@ void DetectEdition(HWND wnd, Edition* ed)
     if (keyFound) {
         read = ReadRegText(key, ed->traits->detectValue, ed->installFolder,
                            sizeof ed->installFolder) &&
-               IsAbsoluteFolder(ed->installFolder);
+               IsAbsoluteFolder(ed->installFolder, AnsiLeadByte);
         RegCloseKey(key);
         if (!read)
             ed->installFolder[0] = '\0';

@@ -206,7 +206,7 @@ bool TakeListedName(HWND dialog, const char* listed, char (&name)[NAME_CAP])
         ReportLongName(dialog, listed);
         return false;
     }
-    if (!IsPlainName(name)) {
+    if (!IsPlainName(name, AnsiLeadByte)) {
         ReportNotOpened(dialog, name);
         return false;
     }
@@ -384,7 +384,7 @@ Recovery RecoverTexture(Edition* ed, HWND dialog, const RunFolders& run, const c
     if (strlen(name) >= NAME_CAP)
         return RECOVERY_NONE;
     // A name that is more than a name would reach outside both folders.
-    if (!IsPlainName(name)) {
+    if (!IsPlainName(name, AnsiLeadByte)) {
         ReportNotOpened(dialog, name);
         return RECOVERY_FAILED;
     }

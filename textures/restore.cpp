@@ -241,7 +241,7 @@ void ReportChanged(HWND owner, const char* name)
 bool RestoreOne(Restoring* r, const char* name)
 {
     // A name is a name: one that carries path parts would reach outside.
-    if (!IsPlainName(name)) {
+    if (!IsPlainName(name, AnsiLeadByte)) {
         ReportNamed(r->owner, "Restore Flicker files", "ERROR : The file ", name, " could not be opened.",
                     "ERROR : A file could not be opened.", MB_ICONERROR);
         return false;
