@@ -131,7 +131,8 @@ TEST(DeviceFolders, AreNeverOpenedAndNothingIsDone)
             boxes = p.host.Convert(p.ed);
         }
         ExpectBoxes(boxes, { want }, p.host.wnd);
-        EXPECT_EQ(Read(p.textures + "\\CITY.R8"), MakeTexture(kFull, 1));
+        EXPECT_TRUE(Read(p.textures + "\\CITY.R8") == MakeTexture(kFull, 1))
+            << "CITY.R8 was changed";
         EXPECT_EQ(ListFiles(p.textures), std::vector<std::string>{ "CITY.R8" });
     }
 }
