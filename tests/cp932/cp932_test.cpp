@@ -151,7 +151,7 @@ TEST(CodePage932, ALinkedTextureFolderThereIsRefused)
                   " is a link to another place, so nothing was converted.",
               MB_ICONINFORMATION);
     Exit(app, dlg);
-    EXPECT_EQ(FolderTree(elsewhere), before) << "something was made where the link points";
+    EXPECT_TRUE(FolderTree(elsewhere) == before) << "something was made where the link points";
     RunUnix("/bin/rm \"" + UnixPath(b.textures) + "\"",
             [&] { return GetFileAttributesA(b.textures.c_str()) == INVALID_FILE_ATTRIBUTES; });
 }
