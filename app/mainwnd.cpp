@@ -8,6 +8,7 @@
 #include "../resources/resource.h"
 #include "../textures/editions.h"
 #include "../dialogs/instance.h"
+#include "../textures/hold.h"
 #include "../textures/regtext.h"
 #include "../textures/text.h"
 #include "app.h"
@@ -86,7 +87,7 @@ void DetectEdition(HWND wnd, Edition* ed)
     if (keyFound) {
         read = ReadRegText(key, ed->traits->detectValue, ed->installFolder,
                            sizeof ed->installFolder) &&
-               IsAbsoluteFolder(ed->installFolder);
+               IsAbsoluteFolder(ed->installFolder, AnsiLeadByte);
         RegCloseKey(key);
         if (!read)
             ed->installFolder[0] = '\0';

@@ -103,12 +103,53 @@ void FuzzRegText(size_t cap, size_t got, const uint8_t* raw, size_t rawSize)
     CheckResult(f, ok, expectOk, expectOk ? text : "");
 }
 
+// The lead bytes of code page 932, and of a single-byte code page.
+bool Cp932Lead(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+bool NoLead(unsigned char)
+{
+    return false;
+}
+
+typedef bool (*Lead)(unsigned char);
+
+// Where each character of f starts, read as the system reads it; false when
+// a lead byte has no second byte at 0x40 or above.
+bool Characters(const std::string& f, Lead lead, std::vector<size_t>* starts)
+{
+    for (size_t i = 0; i < f.size(); ++i) {
+        starts->push_back(i);
+        if ((unsigned char)f[i] >= 0x80 && lead((unsigned char)f[i])) {
+            if (i + 1 >= f.size() || (unsigned char)f[i + 1] < 0x40)
+                return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
+// The first backslash that starts a character at or after `from`.
+size_t FindBackslash(const std::string& f, const std::vector<size_t>& starts, size_t from)
+{
+    for (size_t at : starts)
+        if (at >= from && f[at] == '\\')
+            return at;
+    return std::string::npos;
+}
+
 // The install-folder rule, written once more over std::string: a drive
 // ("X:" alone or before a backslash) or a share ("\\server\share"), no
-// character a name may not hold, no second colon, no trailing space.
-bool ModelAbsolute(const std::string& f)
+// character a name may not hold, no second colon, no trailing space, and
+// text the system reads a character at a time as the model does.
+bool ModelAbsolute(const std::string& f, Lead lead)
 {
-    if (f.empty() || f.back() == ' ' || f.find_first_of("\"<>?*") != std::string::npos)
+    std::vector<size_t> starts;
+    if (f.empty() || !Characters(f, lead, &starts))
+        return false;
+    if (f.back() == ' ' || f.find_first_of("\"<>?*") != std::string::npos)
         return false;
     for (char ch : f)
         if ((unsigned char)ch < 32)
@@ -118,18 +159,54 @@ bool ModelAbsolute(const std::string& f)
         return (f.size() == 2 || f[2] == '\\') && f.find(':', 2) == std::string::npos;
     if (f.find(':') != std::string::npos || f.compare(0, 2, "\\\\") != 0)
         return false;
-    size_t slash = f.find('\\', 2);
+    size_t slash = FindBackslash(f, starts, 2);
     if (slash == std::string::npos || slash == 2 || f.compare(2, slash - 2, ".") == 0)
         return false;
     return slash + 1 < f.size() && f[slash + 1] != '\\';
 }
 
-void FuzzAbsolute(const std::string& text)
+// A device's name: the single-byte word before the first dot or colon, its
+// ending spaces dropped, in capitals.
+bool ModelDevice(const std::string& name, Lead lead)
+{
+    std::string word;
+    for (size_t i = 0; i < name.size() && name[i] != '.' && name[i] != ':'; ++i) {
+        unsigned char c = (unsigned char)name[i];
+        if (c >= 0x80 && lead(c) && i + 1 < name.size())
+            return false;
+        word += (char)(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    while (!word.empty() && word.back() == ' ')
+        word.pop_back();
+    for (const char* w : { "CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$" })
+        if (word == w)
+            return true;
+    if (word.size() != 4 || (word.compare(0, 3, "COM") != 0 && word.compare(0, 3, "LPT") != 0))
+        return false;
+    unsigned char d = (unsigned char)word[3];
+    return (d >= '0' && d <= '9') || d == 0xB9 || d == 0xB2 || d == 0xB3;
+}
+
+bool ModelPlain(const std::string& name, Lead lead)
+{
+    std::vector<size_t> starts;
+    if (name.empty() || !Characters(name, lead, &starts) || name == "." || name == "..")
+        return false;
+    if (name.find_first_of("/:") != std::string::npos ||
+        FindBackslash(name, starts, 0) != std::string::npos)
+        return false;
+    return !ModelDevice(name, lead);
+}
+
+void FuzzChecks(const std::string& text)
 {
     // Exactly the text's bytes on the heap, so a read past its end shows.
     Field f(text.size() + 1);
     memcpy(f.p, text.c_str(), text.size() + 1);
-    Check(IsAbsoluteFolder(f.p) == ModelAbsolute(text));
+    for (Lead lead : { Cp932Lead, NoLead }) {
+        Check(IsAbsoluteFolder(f.p, lead) == ModelAbsolute(text, lead));
+        Check(IsPlainName(f.p, lead) == ModelPlain(text, lead));
+    }
 }
 
 }  // namespace
@@ -162,7 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzJoin(cap, p[0], p[1], p[2]);
     for (int i = 0; i < 3; ++i)
         if (have[i])
-            FuzzAbsolute(pieces[i]);
+            FuzzChecks(pieces[i]);
 
     // got runs over 0..cap+2 for this input's raw bytes, with the raw data
     // as given (zeros where the input has them) and with its zeros replaced.

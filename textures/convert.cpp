@@ -158,7 +158,7 @@ bool TakeListedName(const Reporter* rep, const char* listed, char (&name)[NAME_C
         ReportName(rep, IDS_LONG_NAME, listed, OUTCOME_FILE);
         return false;
     }
-    if (!IsPlainName(name)) {
+    if (!IsPlainName(name, AnsiLeadByte)) {
         ReportName(rep, IDS_NOT_OPENED, name, OUTCOME_FILE);
         return false;
     }

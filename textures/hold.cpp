@@ -6,32 +6,6 @@
 
 namespace {
 
-// The first backslash at or after `from`, or NULL.
-const char* NextSeparator(const char* from)
-{
-    for (; *from != '\0'; ++from) {
-        if (*from == '\\')
-            return from;
-    }
-    return NULL;
-}
-
-// Where the folders of a path begin: after "X:\", after "\\server\share\",
-// after a leading "\", or at the start of a relative path.
-size_t RootLength(const char* path)
-{
-    if (path[0] != '\0' && path[1] == ':')
-        return path[2] == '\\' ? 3 : 2;
-    if (path[0] == '\\' && path[1] == '\\') {
-        const char* server = NextSeparator(path + 2);
-        if (server == NULL)
-            return strlen(path);
-        const char* share = NextSeparator(server + 1);
-        return share == NULL ? strlen(path) : (size_t)(share - path) + 1;
-    }
-    return path[0] == '\\' ? 1 : 0;
-}
-
 bool CanOpenFolders()
 {
     // The high bit is set on Windows 95, 98 and ME.
@@ -43,6 +17,16 @@ enum Step { STEP_HELD, STEP_ABSENT, STEP_LINK, STEP_BUSY };
 // Opens one folder of the way, never what a link there points to.
 Step HoldOne(HeldFolders* held, const char* path, bool mayBeLink)
 {
+    // A folder named as a device would open the device, whose read may never
+    // return; a path the system may split otherwise than the way was split
+    // would hold other folders than those used. Neither can be held: nothing
+    // is done below it.
+    const char* last = path;
+    for (const char* c = path; *c != '\0'; c = NextChar(c, AnsiLeadByte))
+        if (*c == '\\' || *c == '/' || *c == ':')
+            last = c + 1;
+    if (!IsWellFormed(path, AnsiLeadByte) || IsDeviceName(last, AnsiLeadByte))
+        return STEP_BUSY;
     // Asked for by name as well: Wine shows a folder link on the name only,
     // never on a handle (Windows shows it on both).
     DWORD named = GetFileAttributesA(path);
@@ -91,10 +75,10 @@ HoldResult HoldFolderWay(HeldFolders* held, const char* folder, size_t linkable)
     if (!CopyText(path, sizeof path, folder))
         return HOLD_DONE;  // no such path can be used: nothing is done below it
     size_t len = strlen(path);
-    size_t at = RootLength(path);
+    size_t at = PathRootLength(path, AnsiLeadByte);
     // Each folder from the top down: a rename higher up would move all below.
     while (at < len) {
-        const char* next = NextSeparator(path + at);
+        const char* next = NextBackslash(path + at, AnsiLeadByte);
         size_t end = next == NULL ? len : (size_t)(next - path);
         if (end > at) {
             char saved = path[end];
@@ -135,19 +119,10 @@ void ReleaseHeld(HeldFolders* held)
 
 size_t LinkableLength(const char* folder, const char* base)
 {
-    size_t n = strlen(base);
-    if (n == 0 || strlen(folder) < n)
-        return 0;
-    // Letters compared without regard to case, as file names are; other
-    // characters exactly, which at worst allows no link at all.
-    for (size_t i = 0; i < n; ++i) {
-        char a = folder[i], b = base[i];
-        if (a >= 'a' && a <= 'z')
-            a = (char)(a - 'a' + 'A');
-        if (b >= 'a' && b <= 'z')
-            b = (char)(b - 'a' + 'A');
-        if (a != b)
-            return 0;
-    }
-    return folder[n] == '\0' || folder[n] == '\\' ? n : 0;
+    return BaseLength(folder, base, AnsiLeadByte);
+}
+
+bool AnsiLeadByte(unsigned char c)
+{
+    return IsDBCSLeadByte(c) != FALSE;
 }

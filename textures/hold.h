@@ -45,6 +45,10 @@ bool HoldPlainFolder(const char* folder, HANDLE* handle);
 // Lets every held folder go.
 void ReleaseHeld(HeldFolders* held);
 
+// The system's test of a lead byte in its ANSI code page, for the text
+// helpers, which read paths and names a character at a time.
+bool AnsiLeadByte(unsigned char c);
+
 // How many characters of `folder` may name links when `base` (an install
 // folder) may be reached through one: the length of `base` when `folder` is
 // `base` itself or lies below it, else 0.

@@ -8,6 +8,7 @@
 #include "converted.h"
 #include "editions.h"
 #include "files.h"
+#include "hold.h"
 #include "text.h"
 
 namespace {
@@ -26,7 +27,7 @@ Recovery RecoverTexture(Edition* ed, const Reporter* rep, const char* textureFol
     if (strlen(name) >= NAME_CAP)
         return RECOVERY_NONE;
     // A name that is more than a name would reach outside both folders.
-    if (!IsPlainName(name)) {
+    if (!IsPlainName(name, AnsiLeadByte)) {
         ReportName(rep, IDS_NOT_OPENED, name, OUTCOME_FILE);
         return RECOVERY_FAILED;
     }

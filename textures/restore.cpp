@@ -235,7 +235,7 @@ bool CopyInto(Restoring* r, HANDLE from, DWORD got, DWORD attrs, const FILETIME&
 bool RestoreOne(Restoring* r, const char* name)
 {
     // A name is a name: one that carries path parts would reach outside.
-    if (!IsPlainName(name)) {
+    if (!IsPlainName(name, AnsiLeadByte)) {
         ReportName(r->rep, IDS_RESTORE_NOT_OPENED, name, OUTCOME_FILE);
         return false;
     }

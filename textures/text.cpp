@@ -48,25 +48,97 @@ bool TerminateRegText(char* buf, size_t cap, size_t got)
     return buf[0] != '\0';
 }
 
-bool IsPlainName(const char* name)
+const char* NextChar(const char* c, LeadByteTest isLead)
 {
-    if (name == NULL || name[0] == '\0')
-        return false;
-    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-        return false;
-    for (const char* c = name; *c != '\0'; ++c) {
-        if (*c == '\\' || *c == '/' || *c == ':')
-            return false;
+    // Every lead byte lies above 0x7F: the test is asked of those alone.
+    if ((unsigned char)c[0] >= 0x80 && c[1] != '\0' && isLead((unsigned char)c[0]))
+        return c + 2;
+    return c + 1;
+}
+
+namespace {
+
+char Upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c;
+}
+
+}  // namespace
+
+// In well-formed text the characters the checks below look for, but the
+// backslash, can never be second bytes (all lie below 0x40): those are
+// looked for byte by byte.
+bool IsWellFormed(const char* text, LeadByteTest isLead)
+{
+    for (const char* c = text; *c != '\0'; ++c) {
+        if ((unsigned char)*c >= 0x80 && isLead((unsigned char)*c)) {
+            if ((unsigned char)c[1] < 0x40)
+                return false;
+            ++c;
+        }
     }
     return true;
 }
 
 namespace {
 
+// Is the single-byte text [from, to) the device word `word`, case aside?
+bool IsWord(const char* from, const char* to, const char* word)
+{
+    size_t n = strlen(word);
+    if ((size_t)(to - from) != n)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (Upper(from[i]) != word[i])
+            return false;
+    return true;
+}
+
+// A port's number: a digit, or a superscript one, two or three.
+bool IsPortDigit(unsigned char c)
+{
+    return (c >= '0' && c <= '9') || c == 0xB9 || c == 0xB2 || c == 0xB3;
+}
+
+}  // namespace
+
+bool IsDeviceName(const char* name, LeadByteTest isLead)
+{
+    if (name == NULL)
+        return false;
+    // The word before the first dot or colon. No device's name holds a
+    // character of two bytes.
+    const char* end = name;
+    for (; *end != '\0' && *end != '.' && *end != ':'; ++end) {
+        if (NextChar(end, isLead) != end + 1)
+            return false;
+    }
+    while (end > name && end[-1] == ' ')
+        --end;
+    static const char* const kWords[] = { "CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$" };
+    for (const char* word : kWords)
+        if (IsWord(name, end, word))
+            return true;
+    return end - name == 4 && (IsWord(name, end - 1, "COM") || IsWord(name, end - 1, "LPT")) &&
+           IsPortDigit((unsigned char)end[-1]);
+}
+
+bool IsPlainName(const char* name, LeadByteTest isLead)
+{
+    if (name == NULL || name[0] == '\0' || !IsWellFormed(name, isLead))
+        return false;
+    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+        return false;
+    if (strchr(name, '/') != NULL || strchr(name, ':') != NULL ||
+        NextBackslash(name, isLead) != NULL)
+        return false;
+    return !IsDeviceName(name, isLead);
+}
+
+namespace {
+
 // Characters the system never allows in a file or folder name (the colon is
-// checked apart, since a drive's own colon is allowed). All lie below 0x40,
-// so none is ever the second byte of a double-byte character; '|' could be,
-// and is left to the system.
+// checked apart, since a drive's own colon is allowed). All lie below 0x40.
 bool ForbiddenInPath(unsigned char c)
 {
     return c < 32 || c == '"' || c == '<' || c == '>' || c == '?' || c == '*';
@@ -79,9 +151,9 @@ bool IsDriveLetter(char c)
 
 }  // namespace
 
-bool IsAbsoluteFolder(const char* folder)
+bool IsAbsoluteFolder(const char* folder, LeadByteTest isLead)
 {
-    if (folder == NULL || folder[0] == '\0')
+    if (folder == NULL || folder[0] == '\0' || !IsWellFormed(folder, isLead))
         return false;
     size_t len = strlen(folder);
     for (size_t i = 0; i < len; ++i)
@@ -97,10 +169,57 @@ bool IsAbsoluteFolder(const char* folder)
         return false;
     // "\\server\share": a server name of its own, then a share name.
     const char* server = folder + 2;
-    const char* slash = strchr(server, '\\');
+    const char* slash = NextBackslash(server, isLead);
     if (slash == NULL || slash == server)
         return false;
     if (slash - server == 1 && server[0] == '.')
         return false;  // "\\.\": the device namespace, no share
     return slash[1] != '\0' && slash[1] != '\\';
+}
+
+const char* NextBackslash(const char* from, LeadByteTest isLead)
+{
+    for (; *from != '\0'; from = NextChar(from, isLead)) {
+        if (*from == '\\')
+            return from;
+    }
+    return NULL;
+}
+
+size_t PathRootLength(const char* path, LeadByteTest isLead)
+{
+    // A drive's letter is one byte: a colon is never a second byte.
+    if (path[0] != '\0' && path[1] == ':')
+        return path[2] == '\\' ? 3 : 2;
+    if (path[0] == '\\' && path[1] == '\\') {
+        const char* server = NextBackslash(path + 2, isLead);
+        if (server == NULL)
+            return strlen(path);
+        const char* share = NextBackslash(server + 1, isLead);
+        return share == NULL ? strlen(path) : (size_t)(share - path) + 1;
+    }
+    return path[0] == '\\' ? 1 : 0;
+}
+
+size_t BaseLength(const char* folder, const char* base, LeadByteTest isLead)
+{
+    if (base[0] == '\0')
+        return 0;
+    const char* f = folder;
+    const char* b = base;
+    // Character by character: the same length, and the same character.
+    while (*b != '\0') {
+        if (*f == '\0')
+            return 0;
+        const char* nextB = NextChar(b, isLead);
+        const char* nextF = NextChar(f, isLead);
+        size_t n = (size_t)(nextB - b);
+        if ((size_t)(nextF - f) != n)
+            return 0;
+        if (n == 1 ? Upper(*f) != Upper(*b) : memcmp(f, b, n) != 0)
+            return 0;
+        f = nextF;
+        b = nextB;
+    }
+    return *f == '\0' || *f == '\\' ? (size_t)(b - base) : 0;
 }

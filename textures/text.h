@@ -24,10 +24,38 @@ bool JoinText(char* dst, size_t cap, const char* a, const char* b, const char* c
 // empty folder is no folder. On refusal buf holds "" and the result is false.
 bool TerminateRegText(char* buf, size_t cap, size_t got);
 
-// Is `name` a file name and nothing more: not empty, not "." or "..", and
+// Does this byte begin a character of two bytes in the code page the text
+// is in? The Windows callers pass the system's own test (IsDBCSLeadByte).
+// In code pages 932, 936, 949 and 950 the second byte of many characters is
+// the byte of a backslash (katakana SO is 83 5C) or of a letter, so text is
+// read a character at a time, never a byte: a second byte is never a
+// separator, and never a letter to fold or compare.
+typedef bool (*LeadByteTest)(unsigned char c);
+
+// The character after the one `c` points at: two bytes on for a lead byte
+// with a byte after it, else one. Not called on the terminator.
+const char* NextChar(const char* c, LeadByteTest isLead);
+
+// Can the system read `text` a character at a time as these helpers do?
+// The second byte of a character lies at 0x40 or above in every double-byte
+// code page: text with a lead byte before a lower byte, or at its end, may
+// be split otherwise by the system (a slash or colon taken for a second
+// byte here and not there), and is refused by the checks below.
+bool IsWellFormed(const char* text, LeadByteTest isLead);
+
+// Is `name` a file name and nothing more: not empty, not "." or "..",
 // without a backslash, slash or colon, which would make a path of it
-// (a folder, a drive, a stream)?
-bool IsPlainName(const char* name);
+// (a folder, a drive, a stream), and no device name?
+bool IsPlainName(const char* name, LeadByteTest isLead);
+
+// Does the system take `name` (one component of a path) for a device: CON,
+// PRN, AUX, NUL, COM0-COM9, LPT0-LPT9 (or COM and LPT with the superscript
+// one, two or three of the Western code pages, bytes B9, B2, B3), CONIN$ or
+// CONOUT$, in any case? The system looks only at what comes before the
+// first dot or colon, less the spaces that end it: "aux.r8", "NUL.txt.R8"
+// and "Com1 .r8" are devices too. Opening one opens the device, whose read
+// may never return.
+bool IsDeviceName(const char* name, LeadByteTest isLead);
 
 // Is `folder` an absolute folder the program may compose paths from? A drive
 // letter and colon, alone or followed by a backslash ("C:", "C:\FS98"), or a
@@ -37,6 +65,21 @@ bool IsPlainName(const char* name);
 // the folder itself but not from the paths made with it, so those would name
 // another folder: all are refused, as are "\\?\" and "\\.\" device paths
 // and the characters no name may hold.
-bool IsAbsoluteFolder(const char* folder);
+bool IsAbsoluteFolder(const char* folder, LeadByteTest isLead);
+
+// The splitting of a path into its folders, for the holding of its way.
+// Where the folders of `path` begin: after "X:\", after "\\server\share\",
+// after a leading "\", or at 0 for a relative path.
+size_t PathRootLength(const char* path, LeadByteTest isLead);
+
+// The first backslash at or after `from` (which starts a character), or
+// NULL.
+const char* NextBackslash(const char* from, LeadByteTest isLead);
+
+// The length of `base` when `folder` is `base` itself or lies below it,
+// else 0. Letters are compared without regard to case, as file names are;
+// other characters (two-byte ones whole) exactly, which at worst finds no
+// match.
+size_t BaseLength(const char* folder, const char* base, LeadByteTest isLead);
 
 #endif

@@ -46,6 +46,11 @@ private:
 // loop it starts cannot block the test).
 void Press(HWND dialog, int id);
 
+// Opens the FS98 conversion dialog and adds every name the Add Textures
+// dialog lists to the conversion list (after the nine it starts with); the
+// dialog once `expected` names are listed, or NULL.
+HWND AddAllTextures(Stedlite& app, size_t expected);
+
 }  // namespace e2e
 
 #endif

@@ -143,15 +143,35 @@ size_t CountRestored(const std::string& folder)
     return n;
 }
 
-// One row's folders, made fresh under its own temporary folder.
+// One row's folders, made fresh under its own temporary folder. The install
+// folder is FS98 there, or below the folder STEDLITE_RACE_PARENT names (in a
+// prefix of another code page, a name whose characters end in the byte of a
+// backslash).
 struct Install {
-    std::string root, install, textures, backup, outside, app;
+    std::string root, top, install, textures, backup, outside, app;
 };
+
+std::string RaceParent()
+{
+    // Read wide and turned into ANSI here: Wine's GetEnvironmentVariableA
+    // cuts a text of two-byte characters to its number of characters.
+    WCHAR wide[MAX_PATH];
+    DWORD n = GetEnvironmentVariableW(L"STEDLITE_RACE_PARENT", wide, MAX_PATH);
+    char name[MAX_PATH];
+    if (n == 0 || n >= MAX_PATH ||
+        WideCharToMultiByte(CP_ACP, 0, wide, -1, name, sizeof name, NULL, NULL) == 0)
+        return std::string();
+    return name;
+}
 
 void MakeInstall(const TempDir& tmp, Install* f)
 {
     f->root = tmp.path();
-    f->install = tmp / "FS98";
+    const std::string parent = RaceParent();
+    f->top = parent.empty() ? "FS98" : parent;
+    if (!parent.empty())
+        MakeDir(tmp / parent);
+    f->install = tmp / (parent.empty() ? "FS98" : parent + "\\FS98");
     f->textures = f->install + "\\Texture";
     f->backup = f->textures + "\\FlikBack";
     f->outside = tmp / "Outside";
@@ -312,40 +332,6 @@ std::string Outcome(const Swap& s)
     return std::string(s.what) + " refused (" + std::to_string(s.error) + ")";
 }
 
-// The names of the texture folder added to the conversion list of the FS98
-// dialog (after the nine it starts with); the dialog, or NULL.
-HWND ListAll(Stedlite& app, size_t expected)
-{
-    HWND main = app.WaitMainWindow();
-    if (main == NULL)
-        return NULL;
-    PostMessageA(main, WM_COMMAND, IDC_REMOVE_FS98, 0);
-    HWND dlg = app.WaitWindow("Remove Flicker from FS98 Texture Files");
-    if (dlg == NULL)
-        return NULL;
-    Press(dlg, IDC_ADD_TEXTURES);
-    HWND add = app.WaitWindow("Add Textures to remove flicker from");
-    if (add == NULL)
-        return NULL;
-    HWND addList = GetDlgItem(add, IDC_ADD_LIST);
-    int n = 0;
-    DWORD waited = GetTickCount();
-    while ((n = (int)SendMessageA(addList, LB_GETCOUNT, 0, 0)) <= 0 &&
-           GetTickCount() - waited < 10000)
-        Sleep(10);
-    SendMessageA(addList, LB_SELITEMRANGEEX, 0, n - 1);
-    Press(add, IDOK);
-    DWORD start = GetTickCount();
-    while (IsWindow(add) && GetTickCount() - start < 10000)
-        Sleep(5);
-    int listed = (int)SendMessageA(GetDlgItem(dlg, IDC_CONVERT_LIST), LB_GETCOUNT, 0, 0);
-    if (listed < 0 || (size_t)listed != expected) {
-        fprintf(stderr, "%d names listed, %zu expected\n", listed, expected);
-        return NULL;
-    }
-    return dlg;
-}
-
 // Waits until done() reaches target while the program works on, showing no
 // box; false when it ended, showed a box, or 60 s passed first.
 bool WaitFor(Stedlite& app, const std::function<size_t()>& done, size_t target, size_t* seen)
@@ -397,6 +383,14 @@ struct Row {
 TEST(SwappedFolders, NoRenameDuringARunOrARestoreGetsThrough)
 {
     RealRegistry registry;
+    // A parent named to show a double-byte code page holds there, in its
+    // ANSI form, the byte of a backslash inside a character.
+    const std::string parent = RaceParent();
+    if (!parent.empty()) {
+        ASSERT_NE(parent.find('\\'), std::string::npos)
+            << "not a double-byte code page: " << GetACP();
+        printf("install folders below %s (code page %u)\n", parent.c_str(), GetACP());
+    }
     const TextureSet& set = Textures();
     const size_t total = set.names.size();
     std::vector<std::string> sortedNames = set.names;
@@ -447,7 +441,7 @@ TEST(SwappedFolders, NoRenameDuringARunOrARestoreGetsThrough)
             std::function<size_t()> done;
             if (row.op == RUN) {
                 // Every texture once: names already listed are not added again.
-                dlg = ListAll(app, total);
+                dlg = e2e::AddAllTextures(app, total);
                 ASSERT_NE(dlg, (HWND)NULL);
                 done = [&] { return CountFiles(f.backup); };
                 Press(dlg, IDC_CONVERT_RUN);
@@ -517,7 +511,14 @@ TEST(SwappedFolders, NoRenameDuringARunOrARestoreGetsThrough)
             << outsideBefore.size() << " before";
 
         // Every texture and backup where it belongs, nothing else left behind.
-        EXPECT_EQ(Entries(f.root), (std::vector<std::string>{ "APP", "FS98", "OUTSIDE" }));
+        std::string top = f.top;
+        CharUpperA(&top[0]);
+        std::vector<std::string> inRoot = { "APP", top, "OUTSIDE" };
+        std::sort(inRoot.begin(), inRoot.end());
+        EXPECT_TRUE(Entries(f.root) == inRoot) << "the row's folder holds other names";
+        if (f.top != "FS98") {
+            EXPECT_EQ(Entries(f.root + "\\" + f.top), std::vector<std::string>{ "FS98" });
+        }
         EXPECT_EQ(Entries(f.install), (std::vector<std::string>{ "TEXTURE" }));
         std::vector<std::string> inTexture = sortedNames;
         inTexture.push_back("FLIKBACK");

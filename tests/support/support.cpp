@@ -413,14 +413,17 @@ std::string UnixPath(const std::string& path)
 // makes.
 bool RunUnix(const std::string& command, const std::function<bool()>& done)
 {
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back('\0');
-    STARTUPINFOA si;
+    // Unix names are UTF-8 here; read in the ANSI code page, any other
+    // character in them would come to the Unix program as another.
+    std::vector<WCHAR> line(command.size() + 1);
+    if (MultiByteToWideChar(CP_UTF8, 0, command.c_str(), -1, line.data(), (int)line.size()) == 0)
+        return false;
+    STARTUPINFOW si;
     ZeroMemory(&si, sizeof si);
     si.cb = sizeof si;
     PROCESS_INFORMATION pi;
     ZeroMemory(&pi, sizeof pi);
-    if (!CreateProcessA(NULL, line.data(), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+    if (!CreateProcessW(NULL, line.data(), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
         return false;
     // Wine starts a Unix program with no process handle, and the thread
     // handle it then gives back is not the child's: closing it closed some
@@ -435,6 +438,47 @@ bool RunUnix(const std::string& command, const std::function<bool()>& done)
         Sleep(10);
     }
     return false;
+}
+
+namespace {
+
+// Is `name` listed in `folder` (found by the folder search, never opened)?
+bool Listed(const std::string& folder, const std::string& name)
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    bool found = false;
+    do
+        found = found || lstrcmpiA(fd.cFileName, name.c_str()) == 0;
+    while (!found && FindNextFileA(h, &fd));
+    FindClose(h);
+    return found;
+}
+
+}  // namespace
+
+bool PlantFile(const std::string& folder, const std::string& name, const std::string& bytes)
+{
+    // Written under a plain name first, then renamed on the Unix side.
+    const std::string source = folder + "\\planting.tmp";
+    if (!WriteFileBytes(source, bytes))
+        return false;
+    std::string cmd = "/bin/mv \"" + UnixPath(source) + "\" \"" + UnixPath(folder) + "/" + name + "\"";
+    return RunUnix(cmd, [&] { return Listed(folder, name) && !FileExists(source); });
+}
+
+bool PlantFolder(const std::string& folder, const std::string& name)
+{
+    std::string cmd = "/bin/mkdir \"" + UnixPath(folder) + "/" + name + "\"";
+    return RunUnix(cmd, [&] { return Listed(folder, name); });
+}
+
+bool PlantedGone(const std::string& folder, const std::string& name)
+{
+    std::string cmd = "/bin/rm -rf \"" + UnixPath(folder) + "/" + name + "\"";
+    return RunUnix(cmd, [&] { return !Listed(folder, name); });
 }
 
 // A symbolic link at `link` to `target`, made by the system's own ln.

@@ -121,9 +121,17 @@ std::string DeepFolder(const std::string& base, size_t length);
 
 // Wine's Unix path of a Windows path; empty outside Wine.
 std::string UnixPath(const std::string& path);
-// Starts a Unix program (a command line of double-quoted arguments), as
-// another program would; true once `done` holds (polled for up to 5 s).
+// Starts a Unix program (a command line of double-quoted arguments, in the
+// Unix file names' own encoding, as UnixPath gives them), as another program
+// would; true once `done` holds (polled for up to 5 s).
 bool RunUnix(const std::string& command, const std::function<bool()>& done);
+// A file or folder made from the Unix side in `folder`, under a name the
+// Windows calls would take for a device ("aux.r8", plain ASCII), as an
+// attacker would make it; true once the folder lists it. PlantedGone
+// removes it again.
+bool PlantFile(const std::string& folder, const std::string& name, const std::string& bytes);
+bool PlantFolder(const std::string& folder, const std::string& name);
+bool PlantedGone(const std::string& folder, const std::string& name);
 // A symbolic link at `link` to `target` (Windows paths), made by the
 // system's own ln, as another program would make it.
 bool MakeLink(const std::string& link, const std::string& target);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../textures/backup.h"
@@ -32,6 +33,7 @@ struct Scene {
     std::map<std::string, std::string> originals;    // texture folder before the run
     std::map<std::string, std::string> oldBackups;   // backup folder before the run
     std::vector<HANDLE> held;
+    std::vector<std::pair<std::string, std::string>> planted;  // folder, name
 
     Scene()
     {
@@ -45,6 +47,15 @@ struct Scene {
     {
         for (HANDLE h : held)
             CloseHandle(h);
+        // The Windows calls would open the device again.
+        for (const auto& p : planted)
+            EXPECT_TRUE(PlantedGone(p.first, p.second)) << p.second;
+    }
+    // A file made from the Unix side under a device's name.
+    void Planted(const std::string& folder, const std::string& name, size_t size, unsigned seed)
+    {
+        EXPECT_TRUE(PlantFile(folder, name, MakeTexture(size, seed))) << name;
+        planted.push_back({ folder, name });
     }
     void Texture(const std::string& name, size_t size, unsigned seed)
     {
@@ -316,6 +327,19 @@ std::vector<RunCase> RunCases()
                         About("Name Error", "ERROR : The file name " + longName + " is too long."),
                         Partly(1, 3) },
                       { { longName, kUntouched }, { std::string(31, 'S'), kConverted } } });
+    // Opened, a device's read may never return (under Wine AUX and COM1 are
+    // the first serial port): such names are refused before any open, as
+    // names that are more than names are. The recovery finds one too.
+    cases.push_back({ "device names, listed and in the backup folder",
+                      [](Scene& s) {
+                          s.Texture("CITY.R8", 65536, 31);
+                          s.Planted(s.backup, "Aux.r8", 65536, 32);
+                      },
+                      { "CITY.R8", "COM1.R8", "nul.txt.R8", "AUX .R8", "con.r8", "LPT1.R8" },
+                      { NotOpened("Aux.r8"), NotOpened("AUX .R8"), NotOpened("COM1.R8"),
+                        NotOpened("con.r8"), NotOpened("LPT1.R8"), NotOpened("nul.txt.R8"),
+                        Partly(1, 7) },
+                      { { "CITY.R8", kConverted } } });
     cases.push_back({ "a texture path too long",
                       [](Scene& s) {
                           s.Texture("CITY.R8", 65536, 22);

@@ -419,18 +419,15 @@ TEST_F(Restore, AnotherInstallKeepsItsOwnTextures)
 }
 
 // Names that carry path parts (a Linux disk can hold them, and Wine lists
-// them as they are) are refused by name; nothing outside is written.
-TEST_F(Restore, NamesWithPathPartsAreRefused)
+// them as they are) and device names, whose read may never return, are
+// refused by name before any open; nothing outside is written.
+TEST_F(Restore, NamesWithPathPartsOrOfDevicesAreRefused)
 {
     Converted({ "CITY.R8" });
-    std::string planted = tmp / "planted.r8";
-    ASSERT_TRUE(WriteFileBytes(planted, MakeTexture(65536, 80)));
-    const char* const names[] = { "..\\..\\VICTIM.R8", "C:VICTIM.R8" };
-    for (const char* n : names) {
-        std::string cmd = "/bin/cp \"" + UnixPath(planted) + "\" \"" + UnixPath(backup) + "/" + n + "\"";
-        size_t before = FolderTree(backup).size();
-        ASSERT_TRUE(RunUnix(cmd, [&] { return FolderTree(backup).size() > before; })) << cmd;
-    }
+    const char* const names[] = { "..\\..\\VICTIM.R8", "C:VICTIM.R8", "aux.r8", "COM1.R8",
+                                  "Nul.txt.r8" };
+    for (const char* n : names)
+        ASSERT_TRUE(PlantFile(backup, n, MakeTexture(65536, 80))) << n;
     BoxCatcher catcher;
     RestoreAndShow(ed, owner);
     std::vector<CaughtBox> want;
@@ -438,15 +435,17 @@ TEST_F(Restore, NamesWithPathPartsAreRefused)
         if (n != "CITY.R8")
             want.push_back({ "Restore Flicker files", "ERROR : The file " + n + " could not be opened.",
                              MB_ICONERROR, NULL });
-    ASSERT_EQ(want.size(), 2u) << "Wine lists the names as they are";
+    ASSERT_EQ(want.size(), 5u) << "Wine lists the names as they are";
     want.push_back({ "Restore Flicker files",
-                     "Restore operation completed, but 2 of 3 files could not be copied back.",
+                     "Restore operation completed, but 5 of 6 files could not be copied back.",
                      MB_ICONWARNING, NULL });
     ExpectBoxes(catcher.boxes, want, owner);
     ExpectRestored("CITY.R8");
     EXPECT_FALSE(FileExists(tmp / "VICTIM.R8"));
     EXPECT_EQ(ListFiles(textures), std::vector<std::string>{ "CITY.R8" });
-    EXPECT_EQ(ListFiles(tmp.path()), std::vector<std::string>{ "PLANTED.R8" });
+    EXPECT_TRUE(ListFiles(tmp.path()).empty());
+    for (const char* n : names)
+        EXPECT_TRUE(PlantedGone(backup, n)) << n;
 }
 
 }  // namespace
