@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Runs test programs in a Wine prefix whose ANSI code page is 932 (Japanese).
-# Wine takes the code page from the Unix locale: LANG=ja_JP.UTF-8, built
-# into DIR/locale with localedef when the system has no such locale.
+# Runs test programs in code page 932 (Japanese). Wine takes a program's
+# ANSI code page from the Unix locale it is started in, not from its prefix:
+# LANG=ja_JP.UTF-8, built into DIR/locale with localedef when the system has
+# no such locale. The prefix and display are the run's own, as for every
+# Wine test (tests/support/wine_test.sh).
 #
-#   cp932.sh prepare DIR                  the locale and a fresh prefix DIR/prefix
-#   cp932.sh run DIR EXE                  EXE in that prefix
+#   cp932.sh prepare DIR                  the locale, where the system has none
+#   cp932.sh run DIR EXE                  EXE in that locale, in WINEPREFIX
 #
 # A run names a folder of such characters to the swap test, which makes its
 # install below it: STEDLITE_RACE_PARENT, "Game" and the katakana so, fu, to
@@ -44,27 +46,18 @@ prepare)
     mkdir -p "$dir/locale"
     localedef -i ja_JP -f UTF-8 "$dir/locale/ja_JP.UTF-8"
   fi
-  use_locale
-  unset DISPLAY
-  export WINEPREFIX="$dir/prefix"
-  make_prefix "$WINEPREFIX"
   ;;
 run)
   use_locale
-  export WINEPREFIX="$dir/prefix"
-  [ -f "$WINEPREFIX/system.reg" ] || { echo "no prefix $WINEPREFIX (prepare it first)"; exit 1; }
+  [ -f "${WINEPREFIX:-}/system.reg" ] || { echo "no prefix in WINEPREFIX"; exit 1; }
   exe=$1
   # In UTF-8, as Wine takes the Unix environment.
   STEDLITE_RACE_PARENT="Game$(printf '\xe3\x82\xbd\xe3\x83\x95\xe3\x83\x88')"
   export STEDLITE_RACE_PARENT
-  trap 'wineserver -k 2>/dev/null || true' EXIT
-  wineserver -p
-  # Services first, with their output going nowhere (see scripts/wine-env.sh).
-  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
   # Each program takes its code page from this run's locale, not from the
   # prefix (Wine's chcp prints 0 without a console): the test programs check
   # that theirs is 932.
-  log="$dir/$(basename "$exe" .exe).log"
+  log="$WINEPREFIX/../$(basename "$exe" .exe).log"
   if wine "$exe" </dev/null >"$log" 2>&1; then
     grep -E '^\[  PASSED  \]' "$log" || echo passed
   else

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../../dialogs/dialogs.h"
 #include "../../textures/backup.h"
 #include "../../textures/editions.h"
 #include "../../textures/restore.h"
@@ -20,8 +21,6 @@
 using namespace testsupport;
 
 namespace {
-
-const size_t kFull = 65536;
 
 std::string Read(const std::string& path)
 {
@@ -55,7 +54,7 @@ struct Place {
         install = tmp / folder;
         textures = install + "\\Texture";
         ed = InstallEdition(EDITION_FS98, install);
-        WriteFileBytes(textures + "\\CITY.R8", MakeTexture(kFull, 1));
+        WriteFileBytes(textures + "\\CITY.R8", MakeTexture(kTextureSize, 1));
     }
     // A backup folder `name` in `parent`, made from the Unix side, holding
     // CITY.R8's original; on record as the edition's backup folder.
@@ -64,7 +63,7 @@ struct Place {
         EXPECT_TRUE(PlantFolder(parent, name));
         planted.push_back({ parent, name });
         std::string folder = parent + "\\" + name;
-        WriteFileBytes(folder + "\\CITY.R8", MakeTexture(kFull, 2));
+        WriteFileBytes(folder + "\\CITY.R8", MakeTexture(kTextureSize, 2));
         RegistrySandbox::SetString(HKEY_USERS, kSettingsKey, "Path", folder);
         return folder;
     }
@@ -111,7 +110,7 @@ TEST(DeviceFolders, AreNeverOpenedAndNothingIsDone)
           [](Place& p) {
               p.Install("Aux");
               MakeDir(p.tmp / "Kept");
-              WriteFileBytes(p.tmp / "Kept\\CITY.R8", MakeTexture(kFull, 2));
+              WriteFileBytes(p.tmp / "Kept\\CITY.R8", MakeTexture(kTextureSize, 2));
               RegistrySandbox::SetString(HKEY_USERS, kSettingsKey, "Path", p.tmp / "Kept");
               return NotHeld("texture", p.textures, "restored", MB_ICONERROR);
           } },
@@ -124,14 +123,14 @@ TEST(DeviceFolders, AreNeverOpenedAndNothingIsDone)
         std::vector<CaughtBox> boxes;
         if (c.restore) {
             BoxCatcher catcher;
-            RestoreFlicker(p.ed, p.host.wnd);
+            RestoreAndShow(p.ed, p.host.wnd);
             boxes = catcher.boxes;
         } else {
             p.host.Add("CITY.R8");
             boxes = p.host.Convert(p.ed);
         }
         ExpectBoxes(boxes, { want }, p.host.wnd);
-        EXPECT_TRUE(Read(p.textures + "\\CITY.R8") == MakeTexture(kFull, 1))
+        EXPECT_TRUE(Read(p.textures + "\\CITY.R8") == MakeTexture(kTextureSize, 1))
             << "CITY.R8 was changed";
         EXPECT_EQ(ListFiles(p.textures), std::vector<std::string>{ "CITY.R8" });
     }
