@@ -238,9 +238,11 @@ TEST_F(Restore, StoredFolderGoneOrEmpty)
     Converted({});
     ExpectRestore(ed, "Restore Flicker files", "Restore operation completed.",
               MB_ICONINFORMATION);
+    // Gone is not empty: no success is claimed, and the folder is not made.
     RemoveTree(backup);
-    ExpectRestore(ed, "Restore Flicker files", "Restore operation completed.",
-              MB_ICONINFORMATION);
+    ExpectRestore(ed, "Folder Error",
+                  "ERROR : The backup folder " + backup + " is not there, so nothing was restored.",
+                  MB_ICONERROR);
     EXPECT_FALSE(DirExists(backup));
 }
 
