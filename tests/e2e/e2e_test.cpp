@@ -406,7 +406,7 @@ TEST(RealProgram, AMovedSimulatorsBackupFolderIsNeverTakenForAnEmptyOne)
         std::string stored;
         DWORD type = 0;
         ASSERT_TRUE(RegistrySandbox::GetRaw(HKEY_USERS, kSettingsKey, "Path", &type, &stored));
-        ASSERT_EQ(stored, oldBackup);
+        ASSERT_EQ(std::string(stored.c_str()), oldBackup);
 
         // Moved whole, then pointed at.
         MakeDir(tmp / "Games");
@@ -480,12 +480,13 @@ TEST(RealProgram, AMovedSimulatorsBackupFolderIsNeverTakenForAnEmptyOne)
         PostMessageA(main, WM_COMMAND, 205, 0);
         EXPECT_EQ(app.WaitExit(), 0);
 
-        // Yes remembers the new folder as the program writes it (REG_SZ, no
-        // terminator); anything else leaves the old one, and nothing makes
-        // the old folder again.
+        // Yes remembers the new folder as the program writes it (REG_SZ; the
+        // system adds the terminator the count leaves out, as it does for
+        // the first one); anything else leaves the old one, and nothing
+        // makes the old folder again.
         ASSERT_TRUE(RegistrySandbox::GetRaw(HKEY_USERS, kSettingsKey, "Path", &type, &stored));
         EXPECT_EQ(type, (DWORD)REG_SZ);
-        EXPECT_EQ(stored, row.answer == IDYES ? backup : oldBackup);
+        EXPECT_EQ(std::string(stored.c_str()), row.answer == IDYES ? backup : oldBackup);
         EXPECT_FALSE(DirExists(oldInstall));
         if (row.answer != IDYES) {
             EXPECT_TRUE(FolderBytes(textures) == texturesBefore) << "a texture was touched";
