@@ -11,6 +11,7 @@ namespace {
 const UINT kInfo = MB_ICONINFORMATION;
 const UINT kWarn = MB_ICONWARNING;
 const UINT kError = MB_ICONERROR;
+const UINT kQuestion = MB_ICONQUESTION;
 
 // Each named text is followed by its unnamed twin, which has no caption of
 // its own: it is shown with the named one's.
@@ -77,6 +78,20 @@ const MessageRow kRows[] = {
       IDS_RESTORE_BACKUP_HELD_UNNAMED },
     TWIN(IDS_RESTORE_BACKUP_HELD_UNNAMED),
 
+    // A stored backup folder that is not there: the refusal, or first the
+    // question offering the default folder of the install as it is now.
+    { IDS_RUN_BACKUP_GONE, IDS_CAPTION_FOLDER_ERROR, kError, TAKES_NAME, IDS_RUN_BACKUP_GONE_UNNAMED },
+    TWIN(IDS_RUN_BACKUP_GONE_UNNAMED),
+    { IDS_RUN_USE_DEFAULT, IDS_CAPTION_BACKUP_FOLDER, kQuestion, TAKES_TWO_NAMES,
+      IDS_RUN_USE_DEFAULT_UNNAMED },
+    TWIN(IDS_RUN_USE_DEFAULT_UNNAMED),
+    { IDS_RESTORE_BACKUP_GONE, IDS_CAPTION_FOLDER_ERROR, kError, TAKES_NAME,
+      IDS_RESTORE_BACKUP_GONE_UNNAMED },
+    TWIN(IDS_RESTORE_BACKUP_GONE_UNNAMED),
+    { IDS_RESTORE_USE_DEFAULT, IDS_CAPTION_BACKUP_FOLDER, kQuestion, TAKES_TWO_NAMES,
+      IDS_RESTORE_USE_DEFAULT_UNNAMED },
+    TWIN(IDS_RESTORE_USE_DEFAULT_UNNAMED),
+
     // The dialogs' own. The backup path's box shows the folder as it is,
     // empty or not: it has no twin.
     { IDS_LONG_NAME, IDS_CAPTION_NAME_ERROR, kInfo, TAKES_NAME, IDS_LONG_NAME_UNNAMED },
@@ -105,7 +120,8 @@ bool LoadWhole(UINT id, char* dst, size_t cap)
 // The row's text with what it takes filled in; false (and "") when it is
 // missing or would not fit whole. A text that takes nothing is copied, never
 // formatted.
-bool FormatRow(const MessageRow* row, const char* name, const int* counts, char* dst, size_t cap)
+bool FormatRow(const MessageRow* row, const char* name, const int* counts, char* dst, size_t cap,
+               const char* second = NULL)
 {
     char format[MESSAGE_CAP];
     dst[0] = '\0';
@@ -123,6 +139,10 @@ bool FormatRow(const MessageRow* row, const char* name, const int* counts, char*
         break;
     case TAKES_TWO_COUNTS:
         hr = StringCchPrintfA(dst, cap, format, counts[0], counts[1]);
+        break;
+    case TAKES_TWO_NAMES:
+        hr = StringCchPrintfA(dst, cap, format, name != NULL ? name : "",
+                              second != NULL ? second : "");
         break;
     }
     if (FAILED(hr)) {
@@ -155,9 +175,12 @@ bool MessageText(const Outcome* what, char (&text)[MESSAGE_CAP])
     if (row == NULL)
         return false;
     // A twin stands in for a name that is not there or does not fit.
-    bool quotes = row->takes == TAKES_NAME && row->unnamed != 0;
-    bool named = what->name != NULL && what->name[0] != '\0';
-    bool made = (!quotes || named) && FormatRow(row, what->name, what->counts, text, sizeof text);
+    bool two = row->takes == TAKES_TWO_NAMES;
+    bool quotes = (row->takes == TAKES_NAME || two) && row->unnamed != 0;
+    bool named = what->name != NULL && what->name[0] != '\0' &&
+                 (!two || (what->secondName != NULL && what->secondName[0] != '\0'));
+    bool made = (!quotes || named) &&
+                FormatRow(row, what->name, what->counts, text, sizeof text, two ? what->secondName : NULL);
     if (!made && quotes) {
         const MessageRow* twin = FindMessage(row->unnamed);
         made = twin != NULL && FormatRow(twin, NULL, what->counts, text, sizeof text);
@@ -193,4 +216,15 @@ bool ShowMessage(HWND owner, UINT id, const char* name)
 {
     Outcome what = NamedOutcome(id, name, OUTCOME_FILE);
     return ShowOutcome(owner, &what);
+}
+
+bool AskOutcome(HWND owner, const Outcome* question)
+{
+    const MessageRow* row = question != NULL ? FindMessage(question->message) : NULL;
+    char caption[128];
+    char text[MESSAGE_CAP];
+    if (row == NULL || row->caption == 0 || !LoadWhole(row->caption, caption, sizeof caption) ||
+        !MessageText(question, text))
+        return false;
+    return MessageBoxA(owner, text, caption, MB_YESNO | row->icon) == IDYES;
 }

@@ -11,14 +11,16 @@
 #include "../textures/outcome.h"
 
 // What a message's text takes, in its order: nothing, the name or folder
-// it quotes (%s), or counts (%d).
-enum MessageTakes { TAKES_NOTHING, TAKES_NAME, TAKES_COUNT, TAKES_TWO_COUNTS };
+// it quotes (%s), or counts (%d); or two names (a question naming two
+// folders: the outcome's name, then its second name).
+enum MessageTakes { TAKES_NOTHING, TAKES_NAME, TAKES_COUNT, TAKES_TWO_COUNTS, TAKES_TWO_NAMES };
 
 struct MessageRow {
     UINT id;           // IDS_ of the text
     UINT caption;      // IDS_ of its caption; 0 for a text that is never a box
                        // of its own (an unnamed twin, an added sentence)
-    UINT icon;         // MB_ICONINFORMATION, MB_ICONWARNING or MB_ICONERROR
+    UINT icon;         // MB_ICONINFORMATION, MB_ICONWARNING or MB_ICONERROR;
+                       // MB_ICONQUESTION for a question
     MessageTakes takes;
     UINT unnamed;      // the twin shown instead of a named text; 0 for none
 };
@@ -39,5 +41,9 @@ bool ShowOutcome(HWND owner, const Outcome* what);
 
 // A message that quotes `name` (or nothing) and takes no count.
 bool ShowMessage(HWND owner, UINT id, const char* name = NULL);
+
+// Asks the outcome's question, owned by `owner`, with Yes and No; true only
+// for Yes. No when nothing could be shown.
+bool AskOutcome(HWND owner, const Outcome* question);
 
 #endif

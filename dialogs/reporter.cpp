@@ -22,11 +22,17 @@ void ShowStep(void* ctx, int entry, bool converted)
         KeepWindowPainted(wnd, entry == 0);
 }
 
+// A question in a box of its own, Yes or No.
+bool AskBox(void* ctx, const Outcome* question)
+{
+    return AskOutcome((HWND)ctx, question);
+}
+
 }  // namespace
 
 Reporter BoxReporter(HWND owner)
 {
-    Reporter r = { (void*)owner, ShowBox, ShowStep, NULL, NULL };
+    Reporter r = { (void*)owner, ShowBox, ShowStep, NULL, AskBox };
     return r;
 }
 

@@ -1,6 +1,6 @@
 // The ordinary reporter of a job on files: each outcome its own message
-// box, owned by one window, and between the steps the wait cursor, the
-// tick and the window kept painted.
+// box, owned by one window, each question a box with Yes and No, and
+// between the steps the wait cursor, the tick and the window kept painted.
 #ifndef STEDLITE_REPORTER_H
 #define STEDLITE_REPORTER_H
 

@@ -130,4 +130,17 @@
 #define IDS_BACKUP_PATH_FS98              1304
 #define IDS_BACKUP_PATH_FS95              1305
 
+// A stored backup folder that is not there (a simulator moved or
+// reinstalled): the refusals, and the questions offering the default
+// folder of the install as it is now.
+#define IDS_CAPTION_BACKUP_FOLDER         1015
+#define IDS_RUN_BACKUP_GONE               1140
+#define IDS_RUN_BACKUP_GONE_UNNAMED       1141
+#define IDS_RUN_USE_DEFAULT               1142
+#define IDS_RUN_USE_DEFAULT_UNNAMED       1143
+#define IDS_RESTORE_BACKUP_GONE           1240
+#define IDS_RESTORE_BACKUP_GONE_UNNAMED   1241
+#define IDS_RESTORE_USE_DEFAULT           1242
+#define IDS_RESTORE_USE_DEFAULT_UNNAMED   1243
+
 #endif

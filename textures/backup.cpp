@@ -5,6 +5,7 @@
 #include "backup.h"
 
 #include "editions.h"
+#include "files.h"
 #include "hold.h"
 #include "regtext.h"
 #include "text.h"
@@ -32,6 +33,14 @@ StoredState ReadStored(const Edition* ed, char* dst, size_t cap)
     }
     RegCloseKey(key);
     return state;
+}
+
+// The value is written as the program always writes it: REG_SZ, its byte
+// count the path's length, with no terminator stored.
+bool WriteStored(HKEY key, const Edition* ed, const char* folder)
+{
+    return RegSetValueExA(key, ed->traits->settingsValue, 0, REG_SZ, (const BYTE*)folder,
+                          (DWORD)strlen(folder)) == ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -88,9 +97,7 @@ void EstablishBackupFolder(Edition* ed)
     }
     if (rc != ERROR_SUCCESS)
         return;  // used for this dialog, not stored
-    // The byte count is the path's length: no terminator is stored.
-    RegSetValueExA(key, name, 0, REG_SZ, (const BYTE*)ed->backupFolder,
-                   (DWORD)strlen(ed->backupFolder));
+    WriteStored(key, ed, ed->backupFolder);
     RegCloseKey(key);
 }
 
@@ -102,4 +109,95 @@ bool ReadStoredBackupFolder(const Edition* ed, char* dst, size_t cap)
     if (ed == NULL)
         return false;
     return ReadStored(ed, dst, cap) == STORED_USABLE;
+}
+
+bool IsStoredBackupFolder(const Edition* ed, const char* folder)
+{
+    char stored[FOLDER_CAP];
+    return folder != NULL && folder[0] != '\0' && ReadStoredBackupFolder(ed, stored, sizeof stored) &&
+           strcmp(stored, folder) == 0;
+}
+
+bool FolderIsGone(const char* folder)
+{
+    if (GetFileAttributesA(folder) != INVALID_FILE_ATTRIBUTES)
+        return false;
+    DWORD err = GetLastError();
+    return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
+}
+
+namespace {
+
+void CountR8(const WIN32_FIND_DATAA*, void* ctx)
+{
+    ++*(int*)ctx;
+}
+
+// `folder`, below ed's install folder, is a plain folder holding R8 files:
+// checked with its way held, so that what is looked into is the folder
+// named, not a link planted on the way.
+bool HoldsBackups(const Edition* ed, const char* folder)
+{
+    HeldFolders held;
+    InitHeld(&held);
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    int found = 0;
+    bool holds = HoldFolderWay(&held, folder, LinkableLength(folder, ed->installFolder)) == HOLD_DONE &&
+                 HoldPlainFolder(folder, &handle) && ForEachR8(folder, CountR8, &found) && found > 0;
+    if (handle != INVALID_HANDLE_VALUE)
+        CloseHandle(handle);
+    ReleaseHeld(&held);
+    return holds;
+}
+
+// The first default backup folder of ed's install as it is now that holds
+// backups: the one a first opening makes when the settings key opens, then
+// the one it makes when the key does not (FS95's differ, and its backups
+// may be in either).
+bool FindDefaultBackups(const Edition* ed, const char* gone, char (&dst)[FOLDER_CAP])
+{
+    if (ed->installFolder[0] == '\0')
+        return false;
+    const char* subs[] = { ed->traits->backupSubNoValue, ed->traits->backupSubNoKey };
+    for (int i = 0; i < 2; ++i) {
+        if (i == 1 && strcmp(subs[1], subs[0]) == 0)
+            break;
+        if (JoinText(dst, sizeof dst, ed->installFolder, subs[i], NULL) && strcmp(dst, gone) != 0 &&
+            HoldsBackups(ed, dst))
+            return true;
+    }
+    dst[0] = '\0';
+    return false;
+}
+
+// Stores `folder` as ed's backup folder, in the key that holds the gone one.
+bool StoreBackupFolder(const Edition* ed, const char* folder)
+{
+    HKEY key = NULL;
+    if (RegOpenKeyExA(HKEY_USERS, kSettingsSubkey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+        return false;
+    bool stored = WriteStored(key, ed, folder);
+    RegCloseKey(key);
+    return stored;
+}
+
+}  // namespace
+
+bool ReplaceGoneBackupFolder(const Edition* ed, const Reporter* rep, unsigned question,
+                             unsigned refusal, char (&stored)[FOLDER_CAP])
+{
+    char found[FOLDER_CAP];
+    if (ed != NULL && FindDefaultBackups(ed, stored, found)) {
+        Outcome ask = TwoNamedOutcome(question, stored, found, OUTCOME_REFUSED);
+        if (AskYesNo(rep, &ask)) {
+            // Used for this job even when it cannot be stored: the user
+            // chose it, and the next job asks again.
+            StoreBackupFolder(ed, found);
+            return CopyText(stored, sizeof stored, found);
+        }
+    }
+    // After a No as well: the job's last word, the same as when nothing
+    // was offered.
+    ReportName(rep, refusal, stored, OUTCOME_REFUSED);
+    return false;
 }

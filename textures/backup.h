@@ -4,6 +4,9 @@
 
 #include <stddef.h>
 
+#include "outcome.h"
+#include "text.h"
+
 struct Edition;
 
 // Sets ed->backupFolder: the stored folder, or the default one, created and
@@ -13,5 +16,23 @@ void EstablishBackupFolder(Edition* ed);
 
 // The stored folder of ed's edition into dst; false when there is none.
 bool ReadStoredBackupFolder(const Edition* ed, char* dst, size_t cap);
+
+// Is `folder` ed's stored backup folder, as the settings key holds it now?
+bool IsStoredBackupFolder(const Edition* ed, const char* folder);
+
+// Is there nothing at all at `folder` (it, or a folder on its way, is not
+// there)? Only such a folder counts as gone: one that cannot be looked at,
+// or a file standing at its name, does not.
+bool FolderIsGone(const char* folder);
+
+// The stored backup folder `stored` is gone (the simulator was moved or
+// reinstalled). When a default backup folder of ed's install as it is now
+// is there, is a plain folder and holds R8 files, `question` (naming
+// `stored`, then that folder) is asked: Yes stores that folder as ed's,
+// puts it into `stored` and returns true. Otherwise (no such folder, or No)
+// `refusal`, naming `stored`, is reported as the job's last word and false
+// is returned; nothing is changed.
+bool ReplaceGoneBackupFolder(const Edition* ed, const Reporter* rep, unsigned question,
+                             unsigned refusal, char (&stored)[FOLDER_CAP]);
 
 #endif

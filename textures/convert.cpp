@@ -5,6 +5,7 @@
 
 #include "convert.h"
 
+#include "backup.h"
 #include "converted.h"
 #include "editions.h"
 #include "files.h"
@@ -102,8 +103,8 @@ bool HoldRunWay(const Reporter* rep, RunFolders* run, RunFolder which, const cha
 }
 
 // The backup folder itself, held and checked on its own handle before
-// anything moves into it; made first when it is not there (it may have been
-// removed since the dialog made it). One that cannot be held is not used:
+// anything moves into it; made first when it is not there (a folder the
+// dialog could not make, and so did not store, may be there by now). One that cannot be held is not used:
 // checked by name only, it could be swapped between the check and the moves.
 bool HoldBackupFolder(RunFolders* run, const char* folder)
 {
@@ -128,19 +129,37 @@ bool HoldBackupFolder(RunFolders* run, const char* folder)
 // folder that is a link would carry the run's moves and writes out of the
 // simulator: it is reported and nothing is done. The install folder may be
 // reached through a link, which is then held itself.
-bool PrepareRun(const Edition* ed, const Reporter* rep, RunFolders* run)
+bool HoldRunWays(const Edition* ed, const Reporter* rep, RunFolders* run)
+{
+    if (run->texture[0] != '\0' &&
+        !HoldRunWay(rep, run, RUN_TEXTURE_FOLDER, run->texture, strlen(ed->installFolder)))
+        return false;
+    return ed->backupFolder[0] == '\0' ||
+           HoldRunWay(rep, run, RUN_BACKUP_FOLDER, ed->backupFolder,
+                      LinkableLength(ed->backupFolder, ed->installFolder));
+}
+
+bool PrepareRun(Edition* ed, const Reporter* rep, RunFolders* run)
 {
     run->backupUsable = false;
     InitHeld(&run->held);
     if (!TextureFolder(ed, run->texture))
         run->texture[0] = '\0';  // each name's path is then refused as too long
-    if (run->texture[0] != '\0' &&
-        !HoldRunWay(rep, run, RUN_TEXTURE_FOLDER, run->texture, strlen(ed->installFolder)))
+    if (!HoldRunWays(ed, rep, run))
         return false;
-    if (ed->backupFolder[0] != '\0' &&
-        !HoldRunWay(rep, run, RUN_BACKUP_FOLDER, ed->backupFolder,
-                    LinkableLength(ed->backupFolder, ed->installFolder)))
-        return false;
+    // A stored folder that is gone is not made again: the backups in it may
+    // have gone with a simulator that was moved, and a new empty one would
+    // hide that. Nothing is done unless the install's own backup folder is
+    // taken in its place, whose way is then held as the first one was. A
+    // folder that was never stored (it could not be made when the dialog
+    // opened) is made below, as before.
+    if (ed->backupFolder[0] != '\0' && FolderIsGone(ed->backupFolder) &&
+        IsStoredBackupFolder(ed, ed->backupFolder)) {
+        ReleaseHeld(&run->held);
+        if (!ReplaceGoneBackupFolder(ed, rep, IDS_RUN_USE_DEFAULT, IDS_RUN_BACKUP_GONE, ed->backupFolder) ||
+            !HoldRunWays(ed, rep, run))
+            return false;
+    }
     run->backupUsable = ed->backupFolder[0] != '\0' && HoldBackupFolder(run, ed->backupFolder) &&
                         !(run->texture[0] != '\0' && SameFile(run->texture, ed->backupFolder));
     return true;

@@ -50,6 +50,9 @@ struct Outcome {
     // textures): its IDS_ (0 for none) and the count it takes.
     unsigned sentence;
     int sentenceCount;
+    // What a second %s quotes, after `name` (a question naming two
+    // folders); NULL for none.
+    const char* secondName;
 };
 
 struct Reporter {
@@ -103,6 +106,14 @@ inline Outcome NamedOutcome(unsigned message, const char* name, OutcomeKind kind
 inline Outcome CountOutcome(unsigned message, int first, int second, OutcomeKind kind)
 {
     Outcome o = { message, NULL, { first, second }, kind, 0, 0 };
+    return o;
+}
+
+// An outcome that quotes two names or folders, in the order its %s stand.
+inline Outcome TwoNamedOutcome(unsigned message, const char* name, const char* second,
+                               OutcomeKind kind)
+{
+    Outcome o = { message, name, { 0, 0 }, kind, 0, 0, second };
     return o;
 }
 

@@ -358,8 +358,23 @@ void RestoreFlicker(const Edition* ed, const Reporter* rep)
     // restore, so that every path built below names the folder checked.
     HeldFolders held;
     InitHeld(&held);
-    if (HoldRestoreWay(rep, &held, RESTORE_BACKUP_FOLDER, folder,
-                       LinkableLength(folder, ed->installFolder)) &&
+    bool backupHeld = HoldRestoreWay(rep, &held, RESTORE_BACKUP_FOLDER, folder,
+                                     LinkableLength(folder, ed->installFolder));
+    if (backupHeld && FolderIsGone(folder)) {
+        // Gone is not empty: the backups may have gone with a simulator that
+        // was moved. Nothing is restored unless its install's own backup
+        // folder is taken in its place, and held as the first one was.
+        ReleaseHeld(&held);
+        backupHeld = ReplaceGoneBackupFolder(ed, rep, IDS_RESTORE_USE_DEFAULT, IDS_RESTORE_BACKUP_GONE,
+                                             folder) &&
+                     HoldRestoreWay(rep, &held, RESTORE_BACKUP_FOLDER, folder,
+                                    LinkableLength(folder, ed->installFolder));
+        if (backupHeld && FolderIsGone(folder)) {
+            ReportName(rep, IDS_RESTORE_BACKUP_GONE, folder, OUTCOME_REFUSED);
+            backupHeld = false;
+        }
+    }
+    if (backupHeld &&
         (textureFolder[0] == '\0' ||
          HoldRestoreWay(rep, &held, RESTORE_TEXTURE_FOLDER, textureFolder,
                         strlen(ed->installFolder)))) {

@@ -11,6 +11,7 @@
 #include "../../dialogs/reporter.h"
 #include "../../resources/resource.h"
 #include "../../textures/outcome.h"
+#include "../../textures/text.h"
 #include "program_support.h"
 #include "support.h"
 
@@ -156,6 +157,55 @@ TEST(BoxReporter, ShowsEachOutcomeAndEachStepOnItsWindow)
     ReportStep(&none, 0, true);
     ReportOutcome(NULL, &end);
     EXPECT_EQ(catcher.boxes.size(), 4u);
+}
+
+// A question naming two folders, asked through the ordinary reporter: a
+// Yes/No box with the question icon, both folders in it or, when either is
+// missing or the text would not fit, the twin that names none; true only
+// for Yes, and No from a reporter that cannot ask.
+TEST(BoxReporter, AsksAQuestionNamingTwoFoldersAndTellsYesFromNo)
+{
+    const std::string gone = "C:\\FS98\\Texture\\FlikBack";
+    const std::string found = "C:\\Games\\FS98b\\Texture\\FlikBack";
+    const std::string tail = " holds backups of this simulator's textures. Use that folder from now "
+                             "on, and restore from it?";
+    const std::string named = "The backup folder " + gone + " is not there, but " + found + tail;
+    const std::string twin = "The backup folder is not there, but the simulator's own backup folder "
+                             "holds backups of its textures. Use that folder from now on, and "
+                             "restore from it?";
+    // Two folders each filling the field: together past what a box holds.
+    const std::string wide(FOLDER_CAP - 1, 'W');
+    struct AskCase {
+        const char* what;
+        const char* first;
+        const char* second;
+        int answer;
+        std::string text;
+    };
+    const AskCase cases[] = {
+        { "both folders, Yes", gone.c_str(), found.c_str(), IDYES, named },
+        { "both folders, No", gone.c_str(), found.c_str(), IDNO, named },
+        { "the second folder missing: the twin", gone.c_str(), "", IDYES, twin },
+        { "the first folder missing: the twin", NULL, found.c_str(), IDYES, twin },
+        { "too long to fit whole: the twin, never a cut folder", wide.c_str(), wide.c_str(), IDYES,
+          twin },
+    };
+    ListHost host;
+    Reporter r = BoxReporter(host.wnd);
+    for (const AskCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoxCatcher catcher;
+        catcher.onBox = [&](HWND box, const CaughtBox&) { PostMessageA(box, WM_COMMAND, c.answer, 0); };
+        Outcome q = TwoNamedOutcome(IDS_RESTORE_USE_DEFAULT, c.first, c.second, OUTCOME_REFUSED);
+        EXPECT_EQ(AskYesNo(&r, &q), c.answer == IDYES);
+        ExpectBoxes(catcher.boxes, { Box("Backup Folder", c.text, MB_ICONQUESTION) }, host.wnd);
+    }
+    BoxCatcher catcher;
+    Outcome q = TwoNamedOutcome(IDS_RUN_USE_DEFAULT, gone.c_str(), found.c_str(), OUTCOME_REFUSED);
+    Reporter none = { NULL, NULL, NULL };
+    EXPECT_FALSE(AskYesNo(&none, &q));
+    EXPECT_FALSE(AskYesNo(NULL, &q));
+    EXPECT_TRUE(catcher.boxes.empty()) << ShowBoxes(catcher.boxes);
 }
 
 }  // namespace

@@ -700,6 +700,7 @@ TEST_F(ExeResources, EveryMessageTakesWhatItsRowSays)
         case TAKES_NAME: want = { "%s" }; break;
         case TAKES_COUNT: want = { "%d" }; break;
         case TAKES_TWO_COUNTS: want = { "%d", "%d" }; break;
+        case TAKES_TWO_NAMES: want = { "%s", "%s" }; break;
         }
         EXPECT_EQ(Conversions(text), want);
         if (row.caption != 0) {
@@ -707,13 +708,15 @@ TEST_F(ExeResources, EveryMessageTakesWhatItsRowSays)
             EXPECT_FALSE(caption.empty());
             EXPECT_EQ(caption.find('%'), std::string::npos) << caption;
             EXPECT_TRUE(row.icon == MB_ICONINFORMATION || row.icon == MB_ICONWARNING ||
-                        row.icon == MB_ICONERROR)
+                        row.icon == MB_ICONERROR || row.icon == MB_ICONQUESTION)
                 << row.icon;
+            // A question is a question only: it names two folders.
+            EXPECT_EQ(row.icon == MB_ICONQUESTION, row.takes == TAKES_TWO_NAMES) << row.icon;
             known.insert(row.caption);
         }
         // A twin is a plain text without a box of its own.
         if (row.unnamed != 0) {
-            EXPECT_EQ(row.takes, TAKES_NAME);
+            EXPECT_TRUE(row.takes == TAKES_NAME || row.takes == TAKES_TWO_NAMES) << row.takes;
             const MessageRow* twin = FindMessage(row.unnamed);
             ASSERT_NE(twin, (const MessageRow*)NULL);
             EXPECT_EQ(twin->caption, 0u);

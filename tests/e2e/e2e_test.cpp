@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,191 @@ TEST(RealProgram, NeverUsesAFileWithASecondName)
         }
     };
     for (const SecondNameRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        check(row);
+    }
+}
+
+// A simulator converted where it was, then moved whole (its backups inside
+// Texture\FlikBack going with it) or reinstalled elsewhere, the detection
+// value pointing at the new place: the remembered backup folder is gone.
+// Each row is its own start of the real program after a real conversion at
+// the old place; a question is answered as a user would, and what the
+// program leaves on disk and in the registry is checked afterwards.
+enum MovedBackups { kMovedInside, kEmptyFolder, kNoFolder };
+
+struct MovedRow {
+    const char* what;
+    bool restore;          // a restore, else a conversion run
+    MovedBackups backups;  // what the new place holds of its backup folder
+    int answer;            // IDYES or IDNO to the question; 0: none is asked
+};
+
+// The nine defaults converted by the real program, wherever the detection
+// value points; *done only when it said so.
+void ConvertWithTheProgram(const std::string& appFolder, bool* done)
+{
+    *done = false;
+    Stedlite app;
+    ASSERT_TRUE(app.Start(appFolder));
+    HWND main = app.WaitMainWindow();
+    ASSERT_NE(main, (HWND)NULL);
+    PostMessageA(main, WM_COMMAND, 201, 0);
+    HWND dlg = app.WaitWindow("Remove Flicker from FS98 Texture Files");
+    ASSERT_NE(dlg, (HWND)NULL);
+    Press(dlg, 220);
+    CaughtBox box;
+    ASSERT_TRUE(app.DismissMessageBox(&box));
+    ASSERT_EQ(box.text, "Night light flicker removed.");
+    Press(dlg, 2);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dlg); }));
+    PostMessageA(main, WM_COMMAND, 205, 0);
+    ASSERT_EQ(app.WaitExit(), 0);
+    *done = true;
+}
+
+// Every file of a folder with its bytes; empty for a folder that is not there.
+std::map<std::string, std::string> FolderBytes(const std::string& folder)
+{
+    std::map<std::string, std::string> bytes;
+    if (!DirExists(folder))
+        return bytes;
+    for (const std::string& name : ListFiles(folder))
+        ReadFileBytes(folder + "\\" + name, &bytes[name]);
+    return bytes;
+}
+
+TEST(RealProgram, AMovedSimulatorsBackupFolderIsNeverTakenForAnEmptyOne)
+{
+    const std::vector<MovedRow> rows = {
+        { "a restore, the backups moved inside, answered Yes", true, kMovedInside, IDYES },
+        { "a restore, the backups moved inside, answered No", true, kMovedInside, IDNO },
+        { "a run, the backups moved inside, answered Yes", false, kMovedInside, IDYES },
+        { "a run, the backups moved inside, answered No", false, kMovedInside, IDNO },
+        { "a restore, the new backup folder empty", true, kEmptyFolder, 0 },
+        { "a run, reinstalled without a backup folder", false, kNoFolder, 0 },
+    };
+    auto check = [](const MovedRow& row) {
+        RealRegistry reg;
+        TempDir tmp;
+        const std::string oldInstall = tmp / "FS98";
+        const std::string oldBackup = oldInstall + "\\Texture\\FlikBack";
+        const std::string install = tmp / "Games\\FS98b";
+        const std::string textures = install + "\\Texture";
+        const std::string backup = textures + "\\FlikBack";
+        MakeDir(oldInstall);
+        MakeDir(oldInstall + "\\Texture");
+        std::vector<std::string> originals;
+        for (unsigned i = 0; i < 9; ++i) {
+            originals.push_back(MakeTexture(65536, 90 + i));
+            ASSERT_TRUE(WriteFileBytes(oldInstall + "\\Texture\\" + kDefaultTextures[i], originals.back()));
+        }
+        RegistrySandbox::SetString(HKEY_LOCAL_MACHINE, kFs98Key, "Path", oldInstall);
+        MakeDir(tmp / "app");
+        bool converted = false;
+        ConvertWithTheProgram(tmp / "app", &converted);
+        ASSERT_TRUE(converted);
+        std::string stored;
+        DWORD type = 0;
+        ASSERT_TRUE(RegistrySandbox::GetRaw(HKEY_USERS, kSettingsKey, "Path", &type, &stored));
+        ASSERT_EQ(std::string(stored.c_str()), oldBackup);
+
+        // Moved whole, then pointed at.
+        MakeDir(tmp / "Games");
+        ASSERT_TRUE(MoveFileA(oldInstall.c_str(), install.c_str()));
+        RegistrySandbox::SetString(HKEY_LOCAL_MACHINE, kFs98Key, "Path", install);
+        if (row.backups == kMovedInside && !row.restore) {
+            // CITY.R8 put back by hand: a run has something to back up.
+            ASSERT_TRUE(MoveFileExA((backup + "\\CITY.R8").c_str(), (textures + "\\CITY.R8").c_str(),
+                                    MOVEFILE_REPLACE_EXISTING));
+        }
+        if (row.backups != kMovedInside) {
+            // Reinstalled: untouched textures, and no backups to be found.
+            RemoveTree(backup);
+            if (row.backups == kEmptyFolder)
+                MakeDir(backup);
+            for (unsigned i = 0; i < 9; ++i)
+                ASSERT_TRUE(WriteFileBytes(textures + "\\" + kDefaultTextures[i], originals[i]));
+        }
+        const std::map<std::string, std::string> texturesBefore = FolderBytes(textures);
+        const std::map<std::string, std::string> backupBefore = FolderBytes(backup);
+
+        Stedlite app;
+        ASSERT_TRUE(app.Start(tmp / "app"));
+        HWND main = app.WaitMainWindow();
+        ASSERT_NE(main, (HWND)NULL);
+        HWND dlg = NULL;
+        if (row.restore) {
+            PostMessageA(main, WM_COMMAND, 203, 0);
+        } else {
+            PostMessageA(main, WM_COMMAND, 201, 0);
+            dlg = app.WaitWindow("Remove Flicker from FS98 Texture Files");
+            ASSERT_NE(dlg, (HWND)NULL);
+            Press(dlg, 220);
+        }
+        const std::string job = row.restore ? "restore from it?" : "convert?";
+        const std::string nothing = row.restore ? "restored." : "converted.";
+        std::vector<CaughtBox> want;
+        if (row.answer != 0) {
+            want.push_back({ "Backup Folder",
+                             "The backup folder " + oldBackup + " is not there, but " + backup +
+                                 " holds backups of this simulator's textures. Use that folder "
+                                 "from now on, and " + job,
+                             MB_ICONQUESTION, NULL });
+        }
+        if (row.answer == IDYES && row.restore)
+            want.push_back({ "Restore Flicker files", "Restore operation completed.", MB_ICONINFORMATION, NULL });
+        else if (row.answer == IDYES)
+            want.push_back({ "Task Completed", "Night light flicker removed.", MB_ICONINFORMATION, NULL });
+        else
+            want.push_back({ "Folder Error",
+                             "ERROR : The backup folder " + oldBackup + " is not there, so nothing was " + nothing,
+                             MB_ICONERROR, NULL });
+        std::vector<CaughtBox> got;
+        for (size_t i = 0; i < want.size(); ++i) {
+            CaughtBox box;
+            HWND hwnd = NULL;
+            ASSERT_TRUE(app.WaitMessageBox(&box, &hwnd)) << ShowBoxes(got);
+            got.push_back(box);
+            PostMessageA(hwnd, WM_COMMAND, want[i].icon == MB_ICONQUESTION ? row.answer : IDOK, 0);
+            ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); })) << ShowBoxes(got);
+        }
+        CaughtBox extra;
+        EXPECT_FALSE(app.WaitMessageBox(&extra, NULL, 500)) << "one box more: " << extra.text;
+        ExpectBoxes(got, want, row.restore ? main : dlg);
+        if (dlg != NULL) {
+            // The tick only for a run that went on.
+            EXPECT_EQ(IsWindowVisible(GetDlgItem(dlg, 666)) != FALSE, row.answer == IDYES);
+            Press(dlg, 2);
+            ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dlg); }));
+        }
+        PostMessageA(main, WM_COMMAND, 205, 0);
+        EXPECT_EQ(app.WaitExit(), 0);
+
+        // Yes remembers the new folder as the program writes it (REG_SZ; the
+        // system adds the terminator the count leaves out, as it does for
+        // the first one); anything else leaves the old one, and nothing
+        // makes the old folder again.
+        ASSERT_TRUE(RegistrySandbox::GetRaw(HKEY_USERS, kSettingsKey, "Path", &type, &stored));
+        EXPECT_EQ(type, (DWORD)REG_SZ);
+        EXPECT_EQ(std::string(stored.c_str()), row.answer == IDYES ? backup : oldBackup);
+        EXPECT_FALSE(DirExists(oldInstall));
+        if (row.answer != IDYES) {
+            EXPECT_TRUE(FolderBytes(textures) == texturesBefore) << "a texture was touched";
+            EXPECT_TRUE(FolderBytes(backup) == backupBefore) << "the backup folder was touched";
+            EXPECT_EQ(DirExists(backup), row.backups != kNoFolder);
+            return;
+        }
+        for (unsigned i = 0; i < 9; ++i) {
+            SCOPED_TRACE(kDefaultTextures[i]);
+            std::string now, kept;
+            ASSERT_TRUE(ReadFileBytes(textures + "\\" + kDefaultTextures[i], &now));
+            ASSERT_TRUE(ReadFileBytes(backup + "\\" + kDefaultTextures[i], &kept));
+            EXPECT_TRUE(kept == originals[i]);
+            EXPECT_TRUE(now == (row.restore ? originals[i] : Remapped(originals[i])));
+        }
+    };
+    for (const MovedRow& row : rows) {
         SCOPED_TRACE(row.what);
         check(row);
     }

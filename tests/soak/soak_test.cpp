@@ -161,8 +161,9 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
             }
             entries.push_back(e);
         }
-        // A backup folder removed since the dialog made it is made again by
-        // the run; one a file stands in for blocks every backup.
+        // A stored backup folder removed since the dialog made it refuses the
+        // run (gone is not empty); one a file stands in for blocks every
+        // backup.
         if (folderFault == kBackupFolderMissing)
             RemoveTree(backup);
         const bool backupBlocked = folderFault == kBackupFolderIsFile;
@@ -196,6 +197,36 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
         boxes.Clear();
         ConvertListed(ed, host.wnd);
         ASSERT_FALSE(boxes.boxes.empty());
+        if (folderFault == kBackupFolderMissing) {
+            // One box, nothing touched, the folder not made again; a restore
+            // says the same and claims no success.
+            ExpectBoxes(boxes.boxes,
+                        { { "Folder Error",
+                            "ERROR : The backup folder " + backup +
+                                " is not there, so nothing was converted.",
+                            MB_ICONERROR, NULL } },
+                        host.wnd);
+            boxes.Clear();
+            RestoreAndShow(ed, host.wnd);
+            ExpectBoxes(boxes.boxes,
+                        { { "Folder Error",
+                            "ERROR : The backup folder " + backup +
+                                " is not there, so nothing was restored.",
+                            MB_ICONERROR, NULL } },
+                        host.wnd);
+            EXPECT_FALSE(DirExists(backup));
+            for (HANDLE h : held)
+                CloseHandle(h);
+            held.clear();
+            for (const Entry& e : entries) {
+                SCOPED_TRACE(e.name + " (" + kFaultNames[e.fault] + ")");
+                std::string now;
+                EXPECT_EQ(ReadFileBytes(textures + "\\" + e.name, &now), e.exists);
+                EXPECT_TRUE(!e.exists || now == e.original) << "touched by a refused run";
+                SetFileAttributesA((textures + "\\" + e.name).c_str(), FILE_ATTRIBUTE_NORMAL);
+            }
+            continue;
+        }
         const CaughtBox last = boxes.boxes.back();
         int errors = 0;
         for (size_t i = 0; i + 1 < boxes.boxes.size(); ++i) {

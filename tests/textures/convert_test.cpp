@@ -89,8 +89,12 @@ struct RunCase {
     const char* what;
     std::function<void(Scene&)> setup;
     std::vector<std::string> listed;   // in list order
-    std::vector<CaughtBox> boxes;      // the last one is the final message; owner aside
+    std::vector<CaughtBox> boxes;      // the last one is the final message; owner aside;
+                                       // "<backup>" stands for the scene's backup folder
     std::map<std::string, Outcome> outcomes;
+    // Refused before anything is touched: no tick, and the backup folder
+    // is not made.
+    bool refused = false;
 };
 
 // The name glued to the rest of the text, as the program has always shown it.
@@ -211,12 +215,29 @@ std::vector<RunCase> RunCases()
                         Partly(2, 4) },
                       { { "BURB.R8", kUntouched }, { "CITY.R8", kConverted },
                         { "HIRISE.R8", kUntouched }, { "URBAN.R8", kConverted } } });
-    // Removed since the dialog made it: made again, held, and used.
-    cases.push_back({ "a backup folder that does not exist",
+    // The stored folder removed since the dialog read it: gone is not empty.
+    // One box, nothing touched, and the folder not made again (there is no
+    // backup folder of the install holding backups to offer in its place).
+    cases.push_back({ "a stored backup folder that is gone",
                       [](Scene& s) {
                           s.Texture("CITY.R8", 65536, 9);
                           s.Texture("URBAN.R8", 65536, 10);
                           RemoveTree(s.backup);
+                      },
+                      { "CITY.R8", "URBAN.R8" },
+                      { { "Folder Error",
+                          "ERROR : The backup folder <backup> is not there, so nothing was converted.",
+                          MB_ICONERROR, NULL } },
+                      { { "CITY.R8", kUntouched }, { "URBAN.R8", kUntouched } },
+                      true });
+    // A folder the dialog could not make, and so never stored, but there to
+    // be made by the time of the run: made, held, and used.
+    cases.push_back({ "a backup folder never stored that does not exist",
+                      [](Scene& s) {
+                          s.Texture("CITY.R8", 65536, 9);
+                          s.Texture("URBAN.R8", 65536, 10);
+                          s.backup = s.textures + "\\Elsewhere";
+                          CopyText(s.ed->backupFolder, FOLDER_CAP, s.backup.c_str());
                       },
                       { "CITY.R8", "URBAN.R8" },
                       { kDone },
@@ -436,10 +457,17 @@ TEST(ConversionRun, Cases)
         Scene scene;
         ASSERT_EQ(std::string(scene.ed->backupFolder), scene.backup);
         c.setup(scene);
+        const bool backupThere = DirExists(scene.backup);
         ListHost host;
         for (const std::string& n : c.listed)
             host.Add(n);
-        ExpectBoxes(host.Convert(scene.ed), c.boxes, host.wnd);
+        std::vector<CaughtBox> want = c.boxes;
+        for (CaughtBox& box : want) {
+            size_t at = box.text.find("<backup>");
+            if (at != std::string::npos)
+                box.text.replace(at, 8, scene.backup);
+        }
+        ExpectBoxes(host.Convert(scene.ed), want, host.wnd);
         // Other handles closed first: a file held without sharing cannot be read.
         for (HANDLE h : scene.held)
             CloseHandle(h);
@@ -449,7 +477,11 @@ TEST(ConversionRun, Cases)
         ExpectNothingLost(scene);
         // The tick appears once a name was processed, whatever its outcome.
         // (Its own style: the host window itself stays hidden.)
-        EXPECT_EQ((GetWindowLongA(host.tick, GWL_STYLE) & WS_VISIBLE) != 0, !c.listed.empty());
+        EXPECT_EQ((GetWindowLongA(host.tick, GWL_STYLE) & WS_VISIBLE) != 0,
+                  !c.listed.empty() && !c.refused);
+        if (c.refused) {
+            EXPECT_EQ(DirExists(scene.backup), backupThere);
+        }
         // The list is left as it was.
         EXPECT_EQ(ListItems(host.list).size(), c.listed.size());
     }

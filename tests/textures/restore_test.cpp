@@ -238,9 +238,11 @@ TEST_F(Restore, StoredFolderGoneOrEmpty)
     Converted({});
     ExpectRestore(ed, "Restore Flicker files", "Restore operation completed.",
               MB_ICONINFORMATION);
+    // Gone is not empty: no success is claimed, and the folder is not made.
     RemoveTree(backup);
-    ExpectRestore(ed, "Restore Flicker files", "Restore operation completed.",
-              MB_ICONINFORMATION);
+    ExpectRestore(ed, "Folder Error",
+                  "ERROR : The backup folder " + backup + " is not there, so nothing was restored.",
+                  MB_ICONERROR);
     EXPECT_FALSE(DirExists(backup));
 }
 
@@ -268,6 +270,58 @@ TEST_F(Restore, FailedCopiesAreCountedAndTheRestGoOn)
               MB_ICONINFORMATION);
     for (const auto& b : backups)
         ExpectRestored(b.first);
+}
+
+// FS95's stored folder gone with the simulator moved: its backups may be in
+// either of its two default folders (one letter apart). The first that
+// holds R8 files is offered; Yes stores it and restores from it.
+TEST_F(Restore, Fs95GoneFolderOffersTheDefaultThatHoldsBackups)
+{
+    struct Row {
+        const char* what;
+        std::vector<std::string> holding;  // default subfolders holding the backup
+        std::string offered;
+    };
+    const Row rows[] = {
+        { "only the other spelling holds backups", { "FlickBack" }, "FlickBack" },
+        { "both do: the one a first opening makes now", { "FlickBack", "FlikBack" }, "FlikBack" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TempDir place;
+        const std::string gone = place / "Old\\Texture\\FlickBack";
+        Edition* fs95 = InstallEdition(EDITION_FS95, place / "FS95");
+        const std::string tex = place / "FS95\\Texture";
+        const std::string original = MakeTexture(65536, 77);
+        ASSERT_TRUE(WriteFileBytes(tex + "\\CITY.R8", Remapped(original)));
+        for (const std::string& sub : row.holding) {
+            MakeDir(tex + "\\" + sub);
+            ASSERT_TRUE(WriteFileBytes(tex + "\\" + sub + "\\CITY.R8", original));
+        }
+        RegistrySandbox::SetString(HKEY_USERS, kSettingsKey, "Path95", gone, false);
+        const std::string offered = tex + "\\" + row.offered;
+        BoxCatcher catcher;
+        catcher.onBox = [](HWND box, const CaughtBox& b) {
+            if (b.icon == MB_ICONQUESTION)
+                PostMessageA(box, WM_COMMAND, IDYES, 0);
+        };
+        RestoreAndShow(fs95, owner);
+        ExpectBoxes(catcher.boxes,
+                    { { "Backup Folder",
+                        "The backup folder " + gone + " is not there, but " + offered +
+                            " holds backups of this simulator's textures. Use that folder from "
+                            "now on, and restore from it?",
+                        MB_ICONQUESTION, NULL },
+                      { "Restore Flicker files", "Restore operation completed.", MB_ICONINFORMATION,
+                        NULL } },
+                    owner);
+        std::string now;
+        EXPECT_TRUE(ReadFileBytes(tex + "\\CITY.R8", &now) && now == original);
+        char stored[FOLDER_CAP];
+        ASSERT_TRUE(ReadStoredBackupFolder(fs95, stored, sizeof stored));
+        EXPECT_EQ(std::string(stored), offered);
+        EXPECT_FALSE(DirExists(gone));
+    }
 }
 
 TEST_F(Restore, StoredFolderTooLongToSearch)
