@@ -85,6 +85,10 @@ const MessageRow kRows[] = {
     { IDS_TEXTURE_PATH_LONG, IDS_CAPTION_PATH_ERROR, kInfo, TAKES_NOTHING, 0 },
     { IDS_BACKUP_PATH_FS98, IDS_CAPTION_BACKUP_PATH_FS98, kInfo, TAKES_NAME, 0 },
     { IDS_BACKUP_PATH_FS95, IDS_CAPTION_BACKUP_PATH_FS95, kInfo, TAKES_NAME, 0 },
+
+    // A long job stopped between two files.
+    { IDS_RUN_STOPPED, IDS_CAPTION_TASK_STOPPED, kWarn, TAKES_THREE_COUNTS, 0 },
+    { IDS_RESTORE_STOPPED, IDS_CAPTION_TASK_STOPPED, kWarn, TAKES_THREE_COUNTS, 0 },
 };
 
 #undef TWIN
@@ -123,6 +127,9 @@ bool FormatRow(const MessageRow* row, const char* name, const int* counts, char*
         break;
     case TAKES_TWO_COUNTS:
         hr = StringCchPrintfA(dst, cap, format, counts[0], counts[1]);
+        break;
+    case TAKES_THREE_COUNTS:
+        hr = StringCchPrintfA(dst, cap, format, counts[0], counts[1], counts[2]);
         break;
     }
     if (FAILED(hr)) {
@@ -169,7 +176,7 @@ bool MessageText(const Outcome* what, char (&text)[MESSAGE_CAP])
         // Added whole or not at all.
         char piece[MESSAGE_CAP];
         char joined[MESSAGE_CAP];
-        int count[OUTCOME_COUNTS] = { what->sentenceCount, 0 };
+        int count[OUTCOME_COUNTS] = { what->sentenceCount, 0, 0 };
         if (FormatRow(sentence, NULL, count, piece, sizeof piece) &&
             JoinText(joined, sizeof joined, text, piece, NULL))
             CopyText(text, sizeof text, joined);

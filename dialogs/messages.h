@@ -12,7 +12,7 @@
 
 // What a message's text takes, in its order: nothing, the name or folder
 // it quotes (%s), or counts (%d).
-enum MessageTakes { TAKES_NOTHING, TAKES_NAME, TAKES_COUNT, TAKES_TWO_COUNTS };
+enum MessageTakes { TAKES_NOTHING, TAKES_NAME, TAKES_COUNT, TAKES_TWO_COUNTS, TAKES_THREE_COUNTS };
 
 struct MessageRow {
     UINT id;           // IDS_ of the text

@@ -3,6 +3,7 @@
 #include "../resources/resource.h"
 #include "../textures/restore.h"
 #include "dialogs.h"
+#include "job.h"
 #include "messages.h"
 #include "painting.h"
 
@@ -26,7 +27,7 @@ void ShowStep(void* ctx, int entry, bool converted)
 
 Reporter BoxReporter(HWND owner)
 {
-    Reporter r = { (void*)owner, ShowBox, ShowStep, NULL, NULL };
+    Reporter r = { (void*)owner, ShowBox, ShowStep, JobProgress, NULL };
     return r;
 }
 
@@ -43,6 +44,11 @@ void ShowRunStep(HWND wnd, int entry, bool converted)
 
 void RestoreAndShow(const Edition* ed, HWND owner)
 {
+    // The window's controls and menu greyed out meanwhile; Esc or its close
+    // box stop the restore. Nothing starts while another job works.
+    if (!BeginJob(owner, 0))
+        return;
     Reporter rep = BoxReporter(owner);
     RestoreFlicker(ed, &rep);
+    EndJob();
 }

@@ -700,6 +700,7 @@ TEST_F(ExeResources, EveryMessageTakesWhatItsRowSays)
         case TAKES_NAME: want = { "%s" }; break;
         case TAKES_COUNT: want = { "%d" }; break;
         case TAKES_TWO_COUNTS: want = { "%d", "%d" }; break;
+        case TAKES_THREE_COUNTS: want = { "%d", "%d", "%d" }; break;
         }
         EXPECT_EQ(Conversions(text), want);
         if (row.caption != 0) {
