@@ -167,11 +167,12 @@ void EndJob()
     if (!job.active)
         return;
     job.active = false;
-    if (job.titleChanged && IsWindow(job.wnd))
-        SetWindowTextA(job.wnd, job.title);
     EnableControls(&job);
     if (job.focus != NULL && IsWindow(job.focus) && IsWindowEnabled(job.focus))
         SetFocus(job.focus);
+    // Last, so that a title without a count means the job has ended.
+    if (job.titleChanged && IsWindow(job.wnd))
+        SetWindowTextA(job.wnd, job.title);
 }
 
 bool JobRunning()

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "support.h"
 
@@ -45,6 +46,12 @@ private:
 // Presses a dialog's button the way a click does (posted, so that a modal
 // loop it starts cannot block the test).
 void Press(HWND dialog, int id);
+
+// Opens the FS98 dialog, adds every texture of the folder to the nine names
+// it lists by itself, then `extra` names put in directly. Returns the
+// dialog, or NULL when the list does not then hold exactly `expected`
+// names. The convert button is not pressed yet.
+HWND ListAll(Stedlite& app, size_t expected, const std::vector<std::string>& extra);
 
 }  // namespace e2e
 
