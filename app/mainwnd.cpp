@@ -179,6 +179,10 @@ bool OnEditionCommand(HWND wnd, WPARAM id)
 
 void OnCommand(HWND wnd, WPARAM id)
 {
+    // Mid-job (a restore, or a run in its dialog) no command starts
+    // anything, and the window is not destroyed under the job.
+    if (JobRunning())
+        return;
     if (OnEditionCommand(wnd, id))
         return;
     switch (id) {
@@ -210,6 +214,13 @@ LRESULT CALLBACK MainWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         OnCommand(wnd, wParam);
         return 0;
+    case WM_CLOSE:
+        // The close box stops a job instead, and the window stays.
+        if (JobRunning()) {
+            StopJob();
+            return 0;
+        }
+        return DefWindowProcA(wnd, msg, wParam, lParam);
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;

@@ -10,6 +10,7 @@
 #include "../textures/backup.h"
 #include "../textures/convert.h"
 #include "dialogs.h"
+#include "job.h"
 #include "messages.h"
 #include "reporter.h"
 
@@ -27,6 +28,7 @@ struct ConversionState {
     // A run is working. Commands and closing that reach the dialog meanwhile
     // (posted, sent, or dispatched by a message box of the run) are ignored,
     // never kept for later: nothing starts a second run or closes the dialog.
+    // Only Close and closing stop the run, between two textures.
     bool running;
 };
 
@@ -85,8 +87,13 @@ void ConvertListed(Edition* ed, HWND dlg)
             text += len + 1;
         }
     }
-    Reporter rep = BoxReporter(dlg);
-    RunConversion(ed, names, count, &rep);
+    // Everything but Close greyed out while the run works; Esc, Close or
+    // the close box stop it between two textures.
+    if (BeginJob(dlg, IDCANCEL)) {
+        Reporter rep = BoxReporter(dlg);
+        RunConversion(ed, names, count, &rep);
+        EndJob();
+    }
     SetCursor(LoadCursorA(NULL, IDC_ARROW));
     free(names);
 }
@@ -96,8 +103,12 @@ namespace {
 void OnCommand(HWND dlg, ConversionState* state, WPARAM wParam, LPARAM lParam)
 {
     Edition* ed = state->ed;
-    if (state->running)
+    if (state->running) {
+        // Close (or Esc, which the dialog manager turns into it) stops the run.
+        if (LOWORD(wParam) == IDCANCEL)
+            StopJob();
         return;
+    }
     switch (LOWORD(wParam)) {
     case IDCANCEL:
         EndDialog(dlg, IDCANCEL);
@@ -150,10 +161,14 @@ INT_PTR CALLBACK ConversionDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lPa
         return TRUE;
     }
     case WM_CLOSE: {
-        // Handled (ignored) during a run; otherwise the dialog manager turns
-        // it into IDCANCEL.
+        // During a run it stops the run and the dialog stays; otherwise the
+        // dialog manager turns it into IDCANCEL.
         ConversionState* state = StateOf(dlg);
-        return state != NULL && state->running;
+        if (state != NULL && state->running) {
+            StopJob();
+            return TRUE;
+        }
+        return FALSE;
     }
     default:
         return FALSE;

@@ -22,6 +22,11 @@ bool OpenAddTexturesDialog(Edition* ed, HWND convDlg);
 // main window).
 void RestoreAndShow(const Edition* ed, HWND owner);
 
+// A job (a restore, or a run in the conversion dialog) works: the main
+// window takes no command and does not close; its close stops the job.
+bool JobRunning();
+void StopJob();
+
 bool OpenPathsDialog(HWND owner);
 bool OpenAboutDialog(HWND owner);
 bool OpenConditionsDialog(HWND owner);

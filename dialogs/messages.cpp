@@ -100,6 +100,10 @@ const MessageRow kRows[] = {
     { IDS_TEXTURE_PATH_LONG, IDS_CAPTION_PATH_ERROR, kInfo, TAKES_NOTHING, 0 },
     { IDS_BACKUP_PATH_FS98, IDS_CAPTION_BACKUP_PATH_FS98, kInfo, TAKES_NAME, 0 },
     { IDS_BACKUP_PATH_FS95, IDS_CAPTION_BACKUP_PATH_FS95, kInfo, TAKES_NAME, 0 },
+
+    // A long job stopped between two files.
+    { IDS_RUN_STOPPED, IDS_CAPTION_TASK_STOPPED, kWarn, TAKES_THREE_COUNTS, 0 },
+    { IDS_RESTORE_STOPPED, IDS_CAPTION_TASK_STOPPED, kWarn, TAKES_THREE_COUNTS, 0 },
 };
 
 #undef TWIN
@@ -143,6 +147,8 @@ bool FormatRow(const MessageRow* row, const char* name, const int* counts, char*
     case TAKES_TWO_NAMES:
         hr = StringCchPrintfA(dst, cap, format, name != NULL ? name : "",
                               second != NULL ? second : "");
+    case TAKES_THREE_COUNTS:
+        hr = StringCchPrintfA(dst, cap, format, counts[0], counts[1], counts[2]);
         break;
     }
     if (FAILED(hr)) {
@@ -192,7 +198,7 @@ bool MessageText(const Outcome* what, char (&text)[MESSAGE_CAP])
         // Added whole or not at all.
         char piece[MESSAGE_CAP];
         char joined[MESSAGE_CAP];
-        int count[OUTCOME_COUNTS] = { what->sentenceCount, 0 };
+        int count[OUTCOME_COUNTS] = { what->sentenceCount, 0, 0 };
         if (FormatRow(sentence, NULL, count, piece, sizeof piece) &&
             JoinText(joined, sizeof joined, text, piece, NULL))
             CopyText(text, sizeof text, joined);

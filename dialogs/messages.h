@@ -13,7 +13,8 @@
 // What a message's text takes, in its order: nothing, the name or folder
 // it quotes (%s), or counts (%d); or two names (a question naming two
 // folders: the outcome's name, then its second name).
-enum MessageTakes { TAKES_NOTHING, TAKES_NAME, TAKES_COUNT, TAKES_TWO_COUNTS, TAKES_TWO_NAMES };
+enum MessageTakes { TAKES_NOTHING, TAKES_NAME, TAKES_COUNT, TAKES_TWO_COUNTS, TAKES_TWO_NAMES,
+                    TAKES_THREE_COUNTS };
 
 struct MessageRow {
     UINT id;           // IDS_ of the text

@@ -6,10 +6,11 @@
 
 // Called between the steps of a job. At most every 100 ms (and at once when
 // `now` is true) it paints whatever of the window and the windows that own
-// it waits to be painted, and drops the keyboard and mouse input waiting for
-// this thread, so that the system sees the program answer and nothing the
-// user does reaches a window in the middle of the job. Nothing else of the
-// queue is touched: posted commands and timers wait for the job to end.
+// it waits to be painted, and takes the keyboard and mouse input waiting for
+// this thread (TakeJobInput: dropped, but for a request to stop the job), so
+// that the system sees the program answer and nothing the user does reaches
+// a window in the middle of the job. Timers and other posted messages wait
+// for the job to end.
 void KeepWindowPainted(HWND wnd, bool now);
 
 #endif

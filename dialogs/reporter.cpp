@@ -3,6 +3,7 @@
 #include "../resources/resource.h"
 #include "../textures/restore.h"
 #include "dialogs.h"
+#include "job.h"
 #include "messages.h"
 #include "painting.h"
 
@@ -32,7 +33,7 @@ bool AskBox(void* ctx, const Outcome* question)
 
 Reporter BoxReporter(HWND owner)
 {
-    Reporter r = { (void*)owner, ShowBox, ShowStep, NULL, AskBox };
+    Reporter r = { (void*)owner, ShowBox, ShowStep, JobProgress, AskBox };
     return r;
 }
 
@@ -49,6 +50,11 @@ void ShowRunStep(HWND wnd, int entry, bool converted)
 
 void RestoreAndShow(const Edition* ed, HWND owner)
 {
+    // The window's controls and menu greyed out meanwhile; Esc or its close
+    // box stop the restore. Nothing starts while another job works.
+    if (!BeginJob(owner, 0))
+        return;
     Reporter rep = BoxReporter(owner);
     RestoreFlicker(ed, &rep);
+    EndJob();
 }

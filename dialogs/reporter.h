@@ -9,7 +9,8 @@
 #include "../textures/outcome.h"
 
 // A reporter whose boxes are owned by `owner` (the conversion dialog, or the
-// main window for a restore). It holds nothing but the window.
+// main window for a restore). It holds nothing but the window; its progress
+// is the job's of dialogs/job.h (nothing while no job works).
 Reporter BoxReporter(HWND owner);
 
 // What a window holding the conversion list shows between a run's steps:

@@ -71,6 +71,9 @@
 #define IDS_CAPTION_BACKUP_PATH_FS98  1013
 #define IDS_CAPTION_BACKUP_PATH_FS95  1014
 
+// A long job stopped by the user between two files.
+#define IDS_CAPTION_TASK_STOPPED      1040
+
 // A conversion run: its end, and what it reports on the way.
 #define IDS_RUN_DONE                      1100
 #define IDS_RUN_PARTLY                    1101
@@ -101,6 +104,7 @@
 #define IDS_RUN_BACKUP_LINK_UNNAMED       1135
 #define IDS_RUN_BACKUP_HELD               1136
 #define IDS_RUN_BACKUP_HELD_UNNAMED       1137
+#define IDS_RUN_STOPPED                   1140
 
 // A restore.
 #define IDS_RESTORE_DONE                  1200
@@ -121,6 +125,7 @@
 #define IDS_RESTORE_BACKUP_LINK_UNNAMED   1235
 #define IDS_RESTORE_BACKUP_HELD           1236
 #define IDS_RESTORE_BACKUP_HELD_UNNAMED   1237
+#define IDS_RESTORE_STOPPED               1240
 
 // The dialogs' own.
 #define IDS_LONG_NAME                     1300

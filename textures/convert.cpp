@@ -342,6 +342,17 @@ void ReportRunEnd(const Reporter* rep, int done, int total, int recovered)
     ReportOutcome(rep, &end);
 }
 
+// "Stopped: ... from N of M textures; the other K were not started.", with
+// the same sentence on what was recovered.
+void ReportRunStopped(const Reporter* rep, int done, int total, int notStarted, int recovered)
+{
+    Outcome end = CountOutcome(IDS_RUN_STOPPED, done, total, OUTCOME_END);
+    end.counts[2] = notStarted;
+    end.sentence = recovered == 1 ? IDS_RUN_RECOVERED_ONE : recovered > 1 ? IDS_RUN_RECOVERED_MANY : 0;
+    end.sentenceCount = recovered;
+    ReportOutcome(rep, &end);
+}
+
 }  // namespace
 
 void RunConversion(Edition* ed, const char* const* names, int count, const Reporter* rep)
@@ -360,14 +371,21 @@ void RunConversion(Edition* ed, const char* const* names, int count, const Repor
         if (count < 0 || names == NULL)
             count = 0;
         int converted = 0;
-        for (int i = 0; i < count; ++i) {
-            bool ok = ConvertEntry(ed, rep, run, names[i]);
+        int started = 0;
+        // Asked before each entry: a stop lands between two textures, each
+        // either done or not begun, just as a kill there would leave them.
+        while (started < count && ReportProgress(rep, started, count)) {
+            bool ok = ConvertEntry(ed, rep, run, names[started]);
             if (ok)
                 ++converted;
-            ReportStep(rep, i, ok);
+            ReportStep(rep, started, ok);
+            ++started;
         }
         // A name that could not be recovered counts as one more that failed.
-        ReportRunEnd(rep, converted, count + unrecovered, recovered);
+        if (started < count)
+            ReportRunStopped(rep, converted, count + unrecovered, count - started, recovered);
+        else
+            ReportRunEnd(rep, converted, count + unrecovered, recovered);
     }
     ReleaseHeld(&run.held);
 }

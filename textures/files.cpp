@@ -212,8 +212,8 @@ bool ForEachR8(const char* folder, R8Visitor each, void* ctx)
                err == ERROR_NO_MORE_FILES || err == ERROR_DIRECTORY || err == ERROR_INVALID_NAME;
     }
     do {
-        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            each(&fd, ctx);
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !each(&fd, ctx))
+            break;
     } while (FindNextFileA(search, &fd));
     FindClose(search);
     return true;

@@ -55,8 +55,9 @@ bool ReadBlock(HANDLE file, uint8_t* block, DWORD cap, DWORD* got);
 // Writes `size` bytes at the file's current position, all or nothing said.
 bool WriteBlock(HANDLE file, const uint8_t* block, DWORD size);
 
-// Called for each R8 file a folder search finds, with the caller's `ctx`.
-typedef void (*R8Visitor)(const WIN32_FIND_DATAA* found, void* ctx);
+// Called for each R8 file a folder search finds, with the caller's `ctx`;
+// false ends the search there (a job asked to stop).
+typedef bool (*R8Visitor)(const WIN32_FIND_DATAA* found, void* ctx);
 
 // Calls `each` for every entry of `folder` that matches "*.r8" and is not a
 // folder. False when the folder could not be searched, which says nothing of

@@ -38,8 +38,9 @@ enum OutcomeKind {
     OUTCOME_END,      // the job's last word: its counts
 };
 
-// The numbers a message's text takes, in the order its %d stand.
-enum { OUTCOME_COUNTS = 2 };
+// The numbers a message's text takes, in the order its %d stand (three for
+// a stopped job: done, of how many, and how many were not started).
+enum { OUTCOME_COUNTS = 3 };
 
 struct Outcome {
     unsigned message;             // IDS_ of the text
@@ -93,19 +94,19 @@ inline bool AskYesNo(const Reporter* r, const Outcome* question)
 // The outcome that quotes nothing and takes no count.
 inline Outcome PlainOutcome(unsigned message, OutcomeKind kind)
 {
-    Outcome o = { message, NULL, { 0, 0 }, kind, 0, 0 };
+    Outcome o = { message, NULL, { 0, 0, 0 }, kind, 0, 0 };
     return o;
 }
 
 inline Outcome NamedOutcome(unsigned message, const char* name, OutcomeKind kind)
 {
-    Outcome o = { message, name, { 0, 0 }, kind, 0, 0 };
+    Outcome o = { message, name, { 0, 0, 0 }, kind, 0, 0 };
     return o;
 }
 
 inline Outcome CountOutcome(unsigned message, int first, int second, OutcomeKind kind)
 {
-    Outcome o = { message, NULL, { first, second }, kind, 0, 0 };
+    Outcome o = { message, NULL, { first, second, 0 }, kind, 0, 0 };
     return o;
 }
 

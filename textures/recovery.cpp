@@ -103,18 +103,22 @@ struct Recovering {
     int failed;
 };
 
-void RecoverFound(const WIN32_FIND_DATAA* fd, void* ctx)
+// The recovery is not cut short by a stop: it looks at each backup's
+// texture once (most often one attribute read), and a stop right after it
+// leaves every texture whole.
+bool RecoverFound(const WIN32_FIND_DATAA* fd, void* ctx)
 {
     Recovering* rec = (Recovering*)ctx;
     // Only a whole texture can be written back from.
     if ((fd->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
         (fd->nFileSizeHigh == 0 && fd->nFileSizeLow < TEXTURE_SIZE))
-        return;
+        return true;
     switch (RecoverTexture(rec->ed, rec->rep, rec->textureFolder, fd->cFileName)) {
     case RECOVERY_DONE: ++rec->recovered; break;
     case RECOVERY_FAILED: ++rec->failed; break;
     case RECOVERY_NONE: break;
     }
+    return true;
 }
 
 }  // namespace

@@ -311,31 +311,58 @@ struct RestoreCount {
     Restoring* r;
     int found;
     int failed;
+    // The R8 files the folder held when the restore began, for its
+    // progress; files that came since are counted on top.
+    int total;
+    bool stopped;
 };
 
-void RestoreFound(const WIN32_FIND_DATAA* fd, void* ctx)
+bool CountFound(const WIN32_FIND_DATAA*, void* ctx)
+{
+    ++*(int*)ctx;
+    return true;
+}
+
+// Asked before each backup: a stop lands between two files, each copied
+// back whole or not begun.
+bool RestoreFound(const WIN32_FIND_DATAA* fd, void* ctx)
 {
     RestoreCount* count = (RestoreCount*)ctx;
+    if (count->total <= count->found)
+        count->total = count->found + 1;
+    if (!ReportProgress(count->r->rep, count->found, count->total)) {
+        count->stopped = true;
+        return false;
+    }
     ++count->found;
     if (!RestoreOne(count->r, fd->cFileName))
         ++count->failed;
+    return true;
 }
 
 // Every R8 file of the backup folder restored; the final message. A folder
 // that is gone, or holds no R8 file, has nothing to restore.
 void RestoreAll(Restoring* r)
 {
-    RestoreCount count = { r, 0, 0 };
+    // The folder searched once more, names only, so that the progress can
+    // say "N of M" (a small part of the copies' cost).
+    RestoreCount count = { r, 0, 0, 0, false };
+    ForEachR8(r->backup, CountFound, &count.total);
     bool searched = ForEachR8(r->backup, RestoreFound, &count);
     int found = count.found;
     int failed = count.failed;
     RemoveTempFolder(r);
-    if (!searched)
+    if (!searched) {
         ReportPlain(r->rep, IDS_RESTORE_NOT_SEARCHED, OUTCOME_REFUSED);
-    else if (failed == 0)
+    } else if (count.stopped) {
+        Outcome end = CountOutcome(IDS_RESTORE_STOPPED, found - failed, count.total, OUTCOME_END);
+        end.counts[2] = count.total - found;
+        ReportOutcome(r->rep, &end);
+    } else if (failed == 0) {
         ReportPlain(r->rep, IDS_RESTORE_DONE, OUTCOME_END);
-    else
+    } else {
         ReportCounts(r->rep, IDS_RESTORE_PARTLY, failed, found, OUTCOME_END);
+    }
 }
 
 }  // namespace

@@ -405,6 +405,10 @@ LRESULT CALLBACK CountingListProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
     return CallWindowProcA(g_listProc, w, msg, wp, lp);
 }
 
+// The conversion dialog's controls that take input.
+const int kRunDialogControls[] = { IDC_CONVERT_LIST, IDC_CONVERT_RUN, IDC_ADD_TEXTURES,
+                                   IDC_REMOVE_TEXTURES, IDC_SHOW_BACKUP_PATH, IDCANCEL };
+
 // What another thread saw while the run worked: each flag is set only when
 // the run had not ended yet (no message box up).
 struct MidRun {
@@ -413,6 +417,7 @@ struct MidRun {
     bool tickPainted = false;
     bool repainted = false;
     bool pokedDuring = false;
+    bool greyed = false;
 };
 
 bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs = 20000)
@@ -444,17 +449,22 @@ DWORD WINAPI PokeTheRun(void* arg)
     RedrawWindow(dlg, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     m->repainted = WaitFor([&] { return (Painted(dlg) && Painted(list) && Painted(run)) || m->ended; }) &&
                    !m->ended;
-    // Clicks and keys on the dialog, commands and closing, posted and sent.
-    for (HWND b : { run, close }) {
-        PostMessageA(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
-        PostMessageA(b, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
-    }
-    PostMessageA(list, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
-    PostMessageA(list, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+    // Everything but Close is greyed out while the run works.
+    m->greyed = !IsWindowEnabled(run) && !IsWindowEnabled(list) &&
+                !IsWindowEnabled(GetDlgItem(dlg, IDC_ADD_TEXTURES)) &&
+                !IsWindowEnabled(GetDlgItem(dlg, IDC_SHOW_BACKUP_PATH)) &&
+                !IsWindowEnabled(GetDlgItem(dlg, IDC_REMOVE_TEXTURES)) && IsWindowEnabled(close) &&
+                !m->ended;
+    // Clicks and keys on the dialog and commands, posted and sent; only
+    // Close, Esc and closing stop a run, and none of them is sent here.
+    PostMessageA(run, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    PostMessageA(run, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    PostMessageA(close, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    PostMessageA(list, WM_KEYDOWN, VK_DELETE, 0x00010001);
+    PostMessageA(list, WM_KEYDOWN, VK_DOWN, 0x00010001);
+    PostMessageA(list, WM_KEYUP, VK_DOWN, 0xC0010001);
     PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_CONVERT_RUN, BN_CLICKED), (LPARAM)run);
-    PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)close);
-    PostMessageA(dlg, WM_CLOSE, 0, 0);
-    PostMessageA(dlg, WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_ADD_TEXTURES, BN_CLICKED), 0);
     DWORD_PTR ignored = 0;
     SendMessageTimeoutA(dlg, WM_COMMAND, MAKEWPARAM(IDC_CONVERT_RUN, BN_CLICKED), (LPARAM)run,
                         SMTO_NORMAL, 10000, &ignored);
@@ -463,8 +473,9 @@ DWORD WINAPI PokeTheRun(void* arg)
 }
 
 // A run over many textures keeps its dialog painted and takes no input or
-// command until it ends: what was clicked, typed, posted or sent meanwhile is
-// dropped, not acted on afterwards. The long list is built through the
+// command but a stop until it ends: what was clicked, typed, posted or sent
+// meanwhile is dropped, not acted on afterwards; the controls that would do
+// nothing are greyed out meanwhile, and exactly those are enabled again. The long list is built through the
 // dialogs, so the bulk add and remove are worked at this size too.
 TEST_F(DialogTest, ALongRunKeepsItsDialogPaintedAndTakesNoCommandUntilItEnds)
 {
@@ -485,6 +496,7 @@ TEST_F(DialogTest, ALongRunKeepsItsDialogPaintedAndTakesNoCommandUntilItEnds)
     g_inputSeen = 0;
     HANDLE poker = NULL;
     HWND dlg = NULL, add = NULL;
+    std::vector<bool> enabledBefore;
     Script s;
     s.Then(WaitDialog(kConvCaption, &dlg));
     s.Then(Do([&] { SelectAll(dlg, IDC_CONVERT_LIST); }));
@@ -503,6 +515,8 @@ TEST_F(DialogTest, ALongRunKeepsItsDialogPaintedAndTakesNoCommandUntilItEnds)
         g_listProc = (WNDPROC)SetWindowLongPtrA(GetDlgItem(dlg, IDC_CONVERT_LIST), GWLP_WNDPROC,
                                                 (LONG_PTR)CountingListProc);
         mid.dlg = dlg;
+        for (int id : kRunDialogControls)
+            enabledBefore.push_back(IsWindowEnabled(GetDlgItem(dlg, id)) != FALSE);
         poker = CreateThread(NULL, 0, PokeTheRun, &mid, 0, NULL);
     }));
     s.Then(Click(&dlg, IDC_CONVERT_RUN));
@@ -511,7 +525,14 @@ TEST_F(DialogTest, ALongRunKeepsItsDialogPaintedAndTakesNoCommandUntilItEnds)
     // Anything kept for later would be acted on by now.
     s.Then(Do([&] { PumpUntil([] { return false; }, 300); }));
     s.Then([&] { return !IsWindow(dlg) || (IsWindowEnabled(dlg) && GetWindow(dlg, GW_ENABLEDPOPUP) == NULL); });
-    s.Then(Do([&] { EXPECT_TRUE(IsWindowVisible(dlg)) << "the dialog was closed"; }));
+    s.Then(Do([&] {
+        EXPECT_TRUE(IsWindowVisible(dlg)) << "the dialog was closed";
+        std::vector<bool> enabledAfter;
+        for (int id : kRunDialogControls)
+            enabledAfter.push_back(IsWindowEnabled(GetDlgItem(dlg, id)) != FALSE);
+        EXPECT_EQ(enabledAfter, enabledBefore);
+        EXPECT_EQ(WindowText(dlg), kConvCaption);
+    }));
     s.Then(Click(&dlg, IDCANCEL));
     s.Then(WaitGone(&dlg));
     ASSERT_TRUE(s.Run(main_, IDC_REMOVE_FS98, 60000));
@@ -523,9 +544,158 @@ TEST_F(DialogTest, ALongRunKeepsItsDialogPaintedAndTakesNoCommandUntilItEnds)
     EXPECT_TRUE(mid.tickPainted) << "the tick was not painted while the run worked";
     EXPECT_TRUE(mid.repainted) << "the dialog was not repainted while the run worked";
     EXPECT_TRUE(mid.pokedDuring) << "the run ended before the input was made: too short a run";
+    EXPECT_TRUE(mid.greyed) << "controls other than Close were enabled while the run worked";
     EXPECT_EQ(g_inputSeen, 0) << "input reached the dialog's controls";
     ExpectBoxes(catcher_.boxes, { kDone }, dlg);
     ExpectConverted(fs98, fs98 + "\\Texture\\FlikBack", upper);
+}
+
+// One way to ask a working run to stop, made from another thread.
+struct StopWay {
+    const char* name;
+    void (*ask)(HWND dlg);
+};
+
+void PostKey(HWND to, UINT down, WPARAM key, LPARAM flags)
+{
+    PostMessageA(to, down, key, flags);
+    PostMessageA(to, down == WM_KEYDOWN ? WM_KEYUP : WM_SYSKEYUP, key, flags | 0xC0000000);
+}
+
+const StopWay kStopWays[] = {
+    { "Esc on the list",
+      [](HWND dlg) { PostKey(GetDlgItem(dlg, IDC_CONVERT_LIST), WM_KEYDOWN, VK_ESCAPE, 0x00010001); } },
+    { "Alt+F4", [](HWND dlg) { PostKey(dlg, WM_SYSKEYDOWN, VK_F4, 0x20000001); } },
+    { "a click on Close",
+      [](HWND dlg) {
+          HWND close = GetDlgItem(dlg, IDCANCEL);
+          PostMessageA(close, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+          PostMessageA(close, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+      } },
+    { "Close's command posted",
+      [](HWND dlg) { PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); } },
+    { "Close's command sent",
+      [](HWND dlg) {
+          DWORD_PTR r = 0;
+          SendMessageTimeoutA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0, SMTO_NORMAL,
+                              10000, &r);
+      } },
+    { "a click on the close box",
+      [](HWND dlg) {
+          PostMessageA(dlg, WM_NCLBUTTONDOWN, HTCLOSE, 0);
+          PostMessageA(dlg, WM_NCLBUTTONUP, HTCLOSE, 0);
+      } },
+    { "the close box's command", [](HWND dlg) { PostMessageA(dlg, WM_SYSCOMMAND, SC_CLOSE, 0); } },
+    { "WM_CLOSE posted", [](HWND dlg) { PostMessageA(dlg, WM_CLOSE, 0, 0); } },
+    { "WM_CLOSE sent",
+      [](HWND dlg) {
+          DWORD_PTR r = 0;
+          SendMessageTimeoutA(dlg, WM_CLOSE, 0, 0, SMTO_NORMAL, 10000, &r);
+      } },
+};
+
+struct StopPoke {
+    HWND dlg = NULL;
+    const StopWay* way = NULL;
+    std::atomic<bool> ended{ false };
+    bool askedDuring = false;
+};
+
+DWORD WINAPI AskToStop(void* arg)
+{
+    StopPoke* p = (StopPoke*)arg;
+    HWND tick = GetDlgItem(p->dlg, IDC_TICK);
+    // Once the first texture is done.
+    if (!WaitFor([&] { return IsWindowVisible(tick) || p->ended; }))
+        return 1;
+    p->way->ask(p->dlg);
+    p->askedDuring = !p->ended;
+    return 0;
+}
+
+// Each way of stopping stops a run between two textures: the dialog stays,
+// one warning says how many were converted and that the rest were not
+// started, and the textures are exactly that many converted (each with its
+// backup), in list order, the others untouched and not backed up.
+TEST_F(DialogTest, EscCloseAndTheCloseBoxStopARunBetweenTwoTextures)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 400; ++i) {
+        char name[16];
+        snprintf(name, sizeof name, "S%04d.R8", i);
+        names.push_back(name);
+    }
+    for (const StopWay& way : kStopWays) {
+        SCOPED_TRACE(way.name);
+        ClearRegistry();
+        std::string install = Install(way.name, kFs98Key, "Path", names);
+        StartMain();
+        catcher_.Clear();
+        StopPoke poke;
+        poke.way = &way;
+        catcher_.onBox = [&](HWND, const CaughtBox&) { poke.ended = true; };
+        HANDLE asker = NULL;
+        HWND dlg = NULL, add = NULL;
+        std::vector<std::string> order;
+        Script s;
+        s.Then(WaitDialog(kConvCaption, &dlg));
+        s.Then(Do([&] { SelectAll(dlg, IDC_CONVERT_LIST); }));
+        s.Then(Click(&dlg, IDC_REMOVE_TEXTURES));
+        s.Then(Click(&dlg, IDC_ADD_TEXTURES));
+        s.Then(WaitDialog(kAddCaption, &add));
+        s.Then(Do([&] { SelectAll(add, IDC_ADD_LIST); }));
+        s.Then(Click(&add, IDOK));
+        s.Then(WaitGone(&add));
+        s.Then(Do([&] {
+            order = Items(dlg, IDC_CONVERT_LIST);
+            poke.dlg = dlg;
+            asker = CreateThread(NULL, 0, AskToStop, &poke, 0, NULL);
+        }));
+        s.Then(Click(&dlg, IDC_CONVERT_RUN));
+        s.Then(WaitBoxes(catcher_, 1));
+        s.Then([&] { return WaitForSingleObject(asker, 0) == WAIT_OBJECT_0; });
+        // A stop kept for later would close the dialog by now.
+        s.Then(Do([&] { PumpUntil([] { return false; }, 300); }));
+        s.Then(WaitIdle(&dlg));
+        s.Then(Do([&] {
+            EXPECT_TRUE(IsWindowVisible(dlg)) << "the dialog was closed";
+            EXPECT_EQ(WindowText(dlg), kConvCaption);
+        }));
+        s.Then(Click(&dlg, IDCANCEL));
+        s.Then(WaitGone(&dlg));
+        ASSERT_TRUE(s.Run(main_, IDC_REMOVE_FS98, 60000));
+        ASSERT_NE(asker, (HANDLE)NULL);
+        WaitForSingleObject(asker, 30000);
+        CloseHandle(asker);
+        catcher_.onBox = nullptr;
+        StopMain();
+
+        ASSERT_TRUE(poke.askedDuring) << "the run ended before it was asked to stop";
+        ASSERT_EQ(catcher_.boxes.size(), 1u);
+        const CaughtBox& box = catcher_.boxes[0];
+        EXPECT_EQ(box.caption, "Task Stopped");
+        EXPECT_STREQ(IconName(box.icon), "warning");
+        int done = -1, of = -1, rest = -1;
+        ASSERT_EQ(sscanf(box.text.c_str(),
+                         "Stopped: night light flicker removed from %d of %d textures; the other "
+                         "%d were not started.",
+                         &done, &of, &rest),
+                  3)
+            << box.text;
+        EXPECT_EQ(of, (int)names.size());
+        EXPECT_GT(done, 0);
+        EXPECT_GT(rest, 0) << "the run did not stop";
+        EXPECT_EQ(done + rest, of);
+        ASSERT_EQ(order.size(), names.size());
+        if (done < 0 || done > (int)order.size())
+            continue;
+        std::vector<std::string> converted(order.begin(), order.begin() + done);
+        std::vector<std::string> untouched(order.begin() + done, order.end());
+        ExpectConverted(install, install + "\\Texture\\FlikBack", converted);
+        ExpectUntouched(install, untouched);
+        for (const std::string& n : untouched)
+            EXPECT_FALSE(FileExists(install + "\\Texture\\FlikBack\\" + n)) << n << " was backed up";
+    }
 }
 
 // ---- add-textures dialog -----------------------------------------------------------

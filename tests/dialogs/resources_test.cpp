@@ -701,6 +701,7 @@ TEST_F(ExeResources, EveryMessageTakesWhatItsRowSays)
         case TAKES_COUNT: want = { "%d" }; break;
         case TAKES_TWO_COUNTS: want = { "%d", "%d" }; break;
         case TAKES_TWO_NAMES: want = { "%s", "%s" }; break;
+        case TAKES_THREE_COUNTS: want = { "%d", "%d", "%d" }; break;
         }
         EXPECT_EQ(Conversions(text), want);
         if (row.caption != 0) {

@@ -146,6 +146,54 @@ bool Stedlite::Kill()
            GetExitCodeProcess(pi_.hProcess, &code) && code == killed;
 }
 
+// Opens the FS98 dialog, adds every texture of the folder to the nine names
+// it lists by itself, then `extra` names the folder no longer shows (put in
+// directly, as the add dialog offers only what is there). Returns the
+// dialog, or NULL when the list does not then hold exactly `expected` names.
+// The convert button is not pressed yet.
+HWND ListAll(Stedlite& app, size_t expected, const std::vector<std::string>& extra)
+{
+    HWND main = app.WaitMainWindow();
+    if (main == NULL)
+        return NULL;
+    PostMessageA(main, WM_COMMAND, 201, 0);
+    HWND dlg = app.WaitWindow("Remove Flicker from FS98 Texture Files");
+    if (dlg == NULL)
+        return NULL;
+    HWND list = GetDlgItem(dlg, 222);
+    Press(dlg, 226);
+    HWND add = app.WaitWindow("Add Textures to remove flicker from");
+    if (add == NULL)
+        return NULL;
+    HWND addList = GetDlgItem(add, 444);
+    int n = 0;
+    DWORD waited = GetTickCount();
+    while ((n = (int)SendMessageA(addList, LB_GETCOUNT, 0, 0)) <= 0 &&
+           GetTickCount() - waited < 5000)
+        Sleep(10);
+    SendMessageA(addList, LB_SELITEMRANGEEX, 0, n - 1);
+    int selected = (int)SendMessageA(addList, LB_GETSELCOUNT, 0, 0);
+    if (n <= 0 || selected != n) {
+        fprintf(stderr, "the add-textures list shows %d names, %d selected\n", n, selected);
+        return NULL;
+    }
+    Press(add, IDOK);
+    DWORD start = GetTickCount();
+    while (IsWindow(add) && GetTickCount() - start < 10000)
+        Sleep(5);
+    // Names the folder no longer shows, as the user would type them back;
+    // the add dialog adds none that is already listed, the defaults included.
+    for (const std::string& name : extra)
+        if (SendMessageA(list, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)name.c_str()) == LB_ERR)
+            SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)name.c_str());
+    int listed = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+    if (listed < 0 || (size_t)listed != expected) {
+        fprintf(stderr, "%d names listed, %zu expected\n", listed, expected);
+        return NULL;
+    }
+    return dlg;
+}
+
 void Press(HWND dialog, int id)
 {
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));

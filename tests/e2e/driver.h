@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "support.h"
 
@@ -50,6 +51,12 @@ void Press(HWND dialog, int id);
 // dialog lists to the conversion list (after the nine it starts with); the
 // dialog once `expected` names are listed, or NULL.
 HWND AddAllTextures(Stedlite& app, size_t expected);
+
+// Opens the FS98 dialog, adds every texture of the folder to the nine names
+// it lists by itself, then `extra` names put in directly. Returns the
+// dialog, or NULL when the list does not then hold exactly `expected`
+// names. The convert button is not pressed yet.
+HWND ListAll(Stedlite& app, size_t expected, const std::vector<std::string>& extra);
 
 }  // namespace e2e
 
