@@ -147,6 +147,7 @@ bool FormatRow(const MessageRow* row, const char* name, const int* counts, char*
     case TAKES_TWO_NAMES:
         hr = StringCchPrintfA(dst, cap, format, name != NULL ? name : "",
                               second != NULL ? second : "");
+        break;
     case TAKES_THREE_COUNTS:
         hr = StringCchPrintfA(dst, cap, format, counts[0], counts[1], counts[2]);
         break;

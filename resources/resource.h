@@ -104,7 +104,7 @@
 #define IDS_RUN_BACKUP_LINK_UNNAMED       1135
 #define IDS_RUN_BACKUP_HELD               1136
 #define IDS_RUN_BACKUP_HELD_UNNAMED       1137
-#define IDS_RUN_STOPPED                   1140
+#define IDS_RUN_STOPPED                   1150
 
 // A restore.
 #define IDS_RESTORE_DONE                  1200
@@ -125,7 +125,7 @@
 #define IDS_RESTORE_BACKUP_LINK_UNNAMED   1235
 #define IDS_RESTORE_BACKUP_HELD           1236
 #define IDS_RESTORE_BACKUP_HELD_UNNAMED   1237
-#define IDS_RESTORE_STOPPED               1240
+#define IDS_RESTORE_STOPPED               1250
 
 // The dialogs' own.
 #define IDS_LONG_NAME                     1300

@@ -128,9 +128,11 @@ bool FolderIsGone(const char* folder)
 
 namespace {
 
-void CountR8(const WIN32_FIND_DATAA*, void* ctx)
+// One R8 file is enough to tell: the search ends there.
+bool CountR8(const WIN32_FIND_DATAA*, void* ctx)
 {
     ++*(int*)ctx;
+    return false;
 }
 
 // `folder`, below ed's install folder, is a plain folder holding R8 files:

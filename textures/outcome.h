@@ -114,7 +114,7 @@ inline Outcome CountOutcome(unsigned message, int first, int second, OutcomeKind
 inline Outcome TwoNamedOutcome(unsigned message, const char* name, const char* second,
                                OutcomeKind kind)
 {
-    Outcome o = { message, name, { 0, 0 }, kind, 0, 0, second };
+    Outcome o = { message, name, { 0, 0, 0 }, kind, 0, 0, second };
     return o;
 }
 
