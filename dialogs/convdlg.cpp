@@ -85,7 +85,8 @@ void ConvertListed(Edition* ed, HWND dlg)
             text += len + 1;
         }
     }
-    Reporter rep = BoxReporter(dlg);
+    BoxReport box;
+    Reporter rep = BoxReporter(&box, dlg, IDS_RUN_NOT_CONVERTED);
     RunConversion(ed, names, count, &rep);
     SetCursor(LoadCursorA(NULL, IDC_ARROW));
     free(names);

@@ -2,6 +2,8 @@
 
 #include <strsafe.h>
 
+#include <string.h>
+
 #include "../resources/resource.h"
 #include "instance.h"
 #include "../textures/text.h"
@@ -85,6 +87,17 @@ const MessageRow kRows[] = {
     { IDS_TEXTURE_PATH_LONG, IDS_CAPTION_PATH_ERROR, kInfo, TAKES_NOTHING, 0 },
     { IDS_BACKUP_PATH_FS98, IDS_CAPTION_BACKUP_PATH_FS98, kInfo, TAKES_NAME, 0 },
     { IDS_BACKUP_PATH_FS95, IDS_CAPTION_BACKUP_PATH_FS95, kInfo, TAKES_NAME, 0 },
+
+    // A job's final box: its count, what it gathered. A run that converted
+    // nothing ends with a warning of its own, not "Task Completed"; the
+    // sentences naming what was not done quote their list of names whole
+    // (no twin) and are only ever added to a final box.
+    { IDS_RUN_NONE, IDS_CAPTION_NOTHING_CONVERTED, kWarn, TAKES_COUNT, 0 },
+    { IDS_RUN_NOT_CONVERTED, 0, 0, TAKES_NAME, 0 },
+    { IDS_RESTORE_DONE_ONE, IDS_CAPTION_RESTORE, kInfo, TAKES_NOTHING, 0 },
+    { IDS_RESTORE_DONE_MANY, IDS_CAPTION_RESTORE, kInfo, TAKES_COUNT, 0 },
+    { IDS_RESTORE_NOT_COPIED, 0, 0, TAKES_NAME, 0 },
+    { IDS_GATHERED_MORE, 0, 0, TAKES_COUNT, 0 },
 };
 
 #undef TWIN
@@ -119,11 +132,9 @@ bool FormatRow(const MessageRow* row, const char* name, const int* counts, char*
         hr = StringCchPrintfA(dst, cap, format, name != NULL ? name : "");
         break;
     case TAKES_COUNT:
-        hr = StringCchPrintfA(dst, cap, format, counts[0]);
-        break;
     case TAKES_TWO_COUNTS:
-        hr = StringCchPrintfA(dst, cap, format, counts[0], counts[1]);
-        break;
+        // Written with their thousands separators: "2,014 files".
+        return FillCounts(dst, cap, format, counts, row->takes == TAKES_COUNT ? 1 : 2);
     }
     if (FAILED(hr)) {
         dst[0] = '\0';
@@ -150,6 +161,13 @@ const MessageRow* MessageRows(size_t* count)
 
 bool MessageText(const Outcome* what, char (&text)[MESSAGE_CAP])
 {
+    return MessageTextInto(what, text, sizeof text);
+}
+
+bool MessageTextInto(const Outcome* what, char* text, size_t cap)
+{
+    if (text == NULL || cap == 0)
+        return false;
     text[0] = '\0';
     const MessageRow* row = what != NULL ? FindMessage(what->message) : NULL;
     if (row == NULL)
@@ -157,33 +175,37 @@ bool MessageText(const Outcome* what, char (&text)[MESSAGE_CAP])
     // A twin stands in for a name that is not there or does not fit.
     bool quotes = row->takes == TAKES_NAME && row->unnamed != 0;
     bool named = what->name != NULL && what->name[0] != '\0';
-    bool made = (!quotes || named) && FormatRow(row, what->name, what->counts, text, sizeof text);
+    bool made = (!quotes || named) && FormatRow(row, what->name, what->counts, text, cap);
     if (!made && quotes) {
         const MessageRow* twin = FindMessage(row->unnamed);
-        made = twin != NULL && FormatRow(twin, NULL, what->counts, text, sizeof text);
+        made = twin != NULL && FormatRow(twin, NULL, what->counts, text, cap);
     }
     if (!made)
         return false;
     const MessageRow* sentence = what->sentence != 0 ? FindMessage(what->sentence) : NULL;
     if (sentence != NULL) {
-        // Added whole or not at all.
+        // Added whole or not at all: a refused join leaves the text as it was.
         char piece[MESSAGE_CAP];
-        char joined[MESSAGE_CAP];
         int count[OUTCOME_COUNTS] = { what->sentenceCount, 0 };
-        if (FormatRow(sentence, NULL, count, piece, sizeof piece) &&
-            JoinText(joined, sizeof joined, text, piece, NULL))
-            CopyText(text, sizeof text, joined);
+        size_t used = strlen(text);
+        if (FormatRow(sentence, NULL, count, piece, sizeof piece))
+            JoinText(text + used, cap - used, piece, NULL, NULL);
     }
     return true;
 }
 
 bool ShowOutcome(HWND owner, const Outcome* what)
 {
+    char text[MESSAGE_CAP];
+    return MessageText(what, text) && ShowOutcomeWith(owner, what, text);
+}
+
+bool ShowOutcomeWith(HWND owner, const Outcome* what, const char* text)
+{
     const MessageRow* row = what != NULL ? FindMessage(what->message) : NULL;
     char caption[128];
-    char text[MESSAGE_CAP];
-    if (row == NULL || row->caption == 0 || !LoadWhole(row->caption, caption, sizeof caption) ||
-        !MessageText(what, text))
+    if (row == NULL || row->caption == 0 || text == NULL || text[0] == '\0' ||
+        !LoadWhole(row->caption, caption, sizeof caption))
         return false;
     MessageBoxA(owner, text, caption, MB_OK | row->icon);
     return true;

@@ -130,4 +130,13 @@
 #define IDS_BACKUP_PATH_FS98              1304
 #define IDS_BACKUP_PATH_FS95              1305
 
+// A job's final box: what it did, and the names of what it did not.
+#define IDS_CAPTION_NOTHING_CONVERTED     1040
+#define IDS_RUN_NONE                      1440
+#define IDS_RUN_NOT_CONVERTED             1441
+#define IDS_RESTORE_DONE_ONE              1442
+#define IDS_RESTORE_DONE_MANY             1443
+#define IDS_RESTORE_NOT_COPIED            1444
+#define IDS_GATHERED_MORE                 1445
+
 #endif

@@ -321,8 +321,9 @@ void RestoreFound(const WIN32_FIND_DATAA* fd, void* ctx)
         ++count->failed;
 }
 
-// Every R8 file of the backup folder restored; the final message. A folder
-// that is gone, or holds no R8 file, has nothing to restore.
+// Every R8 file of the backup folder restored; the final message, with the
+// count of files that stand as their backups again. A folder that is gone,
+// or holds no R8 file, has nothing to restore: the plain message, no count.
 void RestoreAll(Restoring* r)
 {
     RestoreCount count = { r, 0, 0 };
@@ -332,8 +333,12 @@ void RestoreAll(Restoring* r)
     RemoveTempFolder(r);
     if (!searched)
         ReportPlain(r->rep, IDS_RESTORE_NOT_SEARCHED, OUTCOME_REFUSED);
-    else if (failed == 0)
+    else if (failed == 0 && found == 0)
         ReportPlain(r->rep, IDS_RESTORE_DONE, OUTCOME_END);
+    else if (failed == 0 && found == 1)
+        ReportPlain(r->rep, IDS_RESTORE_DONE_ONE, OUTCOME_END);
+    else if (failed == 0)
+        ReportCounts(r->rep, IDS_RESTORE_DONE_MANY, found, 0, OUTCOME_END);
     else
         ReportCounts(r->rep, IDS_RESTORE_PARTLY, failed, found, OUTCOME_END);
 }
