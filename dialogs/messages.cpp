@@ -204,7 +204,7 @@ bool ShowOutcomeWith(HWND owner, const Outcome* what, const char* text)
 {
     const MessageRow* row = what != NULL ? FindMessage(what->message) : NULL;
     char caption[128];
-    if (row == NULL || row->caption == 0 || text == NULL || text[0] == '\0' ||
+    if (row == NULL || row->caption == 0 || text == NULL ||
         !LoadWhole(row->caption, caption, sizeof caption))
         return false;
     MessageBoxA(owner, text, caption, MB_OK | row->icon);

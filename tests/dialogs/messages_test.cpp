@@ -72,7 +72,7 @@ TEST(ShowMessage, FillsInTheNameOrCountsOrShowsTheUnnamedTwin)
           Box("Task Completed", "Night light flicker removed from 3 of 9 textures.", MB_ICONWARNING) },
         { "two counts of a restore", CountOutcome(IDS_RESTORE_PARTLY, 2, 2014, OUTCOME_END),
           Box("Restore Flicker files",
-              "Restore operation completed, but 2 of 2014 files could not be copied back.",
+              "Restore operation completed, but 2 of 2,014 files could not be copied back.",
               MB_ICONWARNING) },
         { "a plain message", PlainOutcome(IDS_RESTORE_NOTHING_KEPT, OUTCOME_REFUSED),
           Box("No files found", "ERROR : No texture files were backed up to restore.", MB_ICONERROR) },

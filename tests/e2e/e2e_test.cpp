@@ -98,7 +98,7 @@ TEST(RealProgram, RemovesTheFlickerAndRestoresIt)
     PostMessageA(main, WM_COMMAND, 203, 0);
     ASSERT_TRUE(app.DismissMessageBox(&box));
     EXPECT_EQ(box.caption, "Restore Flicker files");
-    EXPECT_EQ(box.text, "Restore operation completed.");
+    EXPECT_EQ(box.text, "Restore operation completed: 9 files copied back.");
     EXPECT_STREQ(IconName(box.icon), "information");
     for (unsigned i = 0; i < 9; ++i) {
         std::string now;

@@ -77,8 +77,8 @@ struct Place {
     }
 };
 
-const CaughtBox kRestored = { "Restore Flicker files", "Restore operation completed.",
-                              MB_ICONINFORMATION, NULL };
+// A restore of the one backup, CITY.R8.
+const CaughtBox kRestored = Restored(1);
 
 struct LinkCase {
     const char* what;

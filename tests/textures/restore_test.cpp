@@ -123,7 +123,7 @@ TEST_F(Restore, TwiceIsOnce)
     Converted({ "CITY.R8", "URBAN.R8", "BURB.R8" });
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        ExpectRestore(ed, "Restore Flicker files", "Restore operation completed.",
+        ExpectRestore(ed, "Restore Flicker files", Restored((int)backups.size()).text,
                   MB_ICONINFORMATION);
         for (const auto& b : backups)
             ExpectRestored(b.first);
@@ -163,7 +163,7 @@ TEST_F(Restore, WorkingNameTakenIsLeftAlone)
         p.plant(at);
         std::map<std::string, std::string> before = FolderTree(textures);
         DWORD attrs = GetFileAttributesA(at.c_str());
-        ExpectRestore(ed, "Restore Flicker files", "Restore operation completed.", MB_ICONINFORMATION);
+        ExpectRestore(ed, "Restore Flicker files", Restored((int)backups.size()).text, MB_ICONINFORMATION);
         for (const auto& b : backups)
             ExpectRestored(b.first);
         // Nothing else changed or added in the texture folder.
@@ -183,7 +183,7 @@ TEST_F(Restore, ReadOnlyBackupGivesReadOnlyTexture)
 {
     Converted({ "CITY.R8", "URBAN.R8" });
     ASSERT_TRUE(SetFileAttributesA((backup + "\\CITY.R8").c_str(), FILE_ATTRIBUTE_READONLY));
-    ExpectRestore(ed, "Restore Flicker files", "Restore operation completed.", MB_ICONINFORMATION);
+    ExpectRestore(ed, "Restore Flicker files", Restored((int)backups.size()).text, MB_ICONINFORMATION);
     for (const auto& b : backups)
         ExpectRestored(b.first);
     EXPECT_NE(GetFileAttributesA((textures + "\\CITY.R8").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
@@ -225,7 +225,7 @@ TEST_F(Restore, EveryR8FileIsCopiedAndNothingElse)
     ASSERT_TRUE(WriteFileBytes(backup + "\\lower.r8", backups["lower.r8"]));
     ASSERT_TRUE(WriteFileBytes(backup + "\\README.TXT", "notes"));
     MakeDir(backup + "\\FOLDER.R8");
-    ExpectRestore(ed, "Restore Flicker files", "Restore operation completed.",
+    ExpectRestore(ed, "Restore Flicker files", Restored((int)backups.size()).text,
               MB_ICONINFORMATION);
     for (const auto& b : backups)
         ExpectRestored(b.first);
@@ -264,7 +264,7 @@ TEST_F(Restore, FailedCopiesAreCountedAndTheRestGoOn)
     EXPECT_TRUE(ReadFileBytes(textures + "\\C.R8", &now) && now == Remapped(backups["C.R8"]));
     // Once the obstacles are gone, a restore brings everything back.
     RemoveDirectoryA((textures + "\\B.R8").c_str());
-    ExpectRestore(ed, "Restore Flicker files", "Restore operation completed.",
+    ExpectRestore(ed, "Restore Flicker files", Restored((int)backups.size()).text,
               MB_ICONINFORMATION);
     for (const auto& b : backups)
         ExpectRestored(b.first);
@@ -347,7 +347,7 @@ TEST_F(Restore, OnlyWhatARunWroteIsReplaced)
                         owner);
         else
             ExpectBoxes(catcher.boxes,
-                        { { "Restore Flicker files", "Restore operation completed.", MB_ICONINFORMATION, NULL } },
+                        { Restored(2) },
                         owner);
         ExpectRestored("URBAN.R8");
         std::string now;
