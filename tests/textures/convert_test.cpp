@@ -423,9 +423,13 @@ TEST(ConversionRun, Cases)
         for (const auto& o : c.outcomes)
             ExpectOutcome(scene, o.first, o.second);
         ExpectNothingLost(scene);
-        // The tick appears once a name was processed, whatever its outcome.
-        // (Its own style: the host window itself stays hidden.)
-        EXPECT_EQ((GetWindowLongA(host.tick, GWL_STYLE) & WS_VISIBLE) != 0, !c.listed.empty());
+        // The tick appears once a name was converted, and never for a run
+        // that converted none. (Its own style: the host window itself
+        // stays hidden.)
+        bool converted = false;
+        for (const auto& o : c.outcomes)
+            converted = converted || o.second == kConverted || o.second == kKeptBackup;
+        EXPECT_EQ((GetWindowLongA(host.tick, GWL_STYLE) & WS_VISIBLE) != 0, converted);
         // The list is left as it was.
         EXPECT_EQ(ListItems(host.list).size(), c.listed.size());
     }
