@@ -21,6 +21,7 @@
 #include "../textures/editions.h"
 #include "../dialogs/instance.h"
 #include "../textures/restore.h"
+#include "../textures/text.h"
 #include "figure.h"
 
 namespace {
@@ -313,13 +314,17 @@ double BareConvert(const Install& in, int count)
     return Now() - t0;
 }
 
-double OursRestore(const Install& in)
+double OursRestore(const Install& in, int count)
 {
     Edition* ed = Fs98At(in);
     g_boxAt = 0;
     double t0 = Now();
     RestoreAndShow(ed, g_host);
-    if (g_boxText != "Restore operation completed.")
+    char number[COUNT_CAP];
+    char want[96];
+    FormatCount(number, sizeof number, count);
+    snprintf(want, sizeof want, "Restore operation completed: %s files copied back.", number);
+    if (g_boxText != want)
         Fail("restore ended with", g_boxCaption + ": " + g_boxText);
     return g_boxAt - t0;
 }
@@ -427,7 +432,7 @@ int main(int argc, char** argv)
             for (int k = 0; k < 2; ++k) {
                 bool ourTurn = (r + 1 + k) % 2 == 0;
                 Install in = MakeInstall(work + (ourTurn ? "\\oursR" : "\\bareR"), count, true);
-                double t = ourTurn ? OursRestore(in) : BareRestore(in);
+                double t = ourTurn ? OursRestore(in, count) : BareRestore(in);
                 CheckRestored(in, count);
                 if (getenv("BENCH_VERBOSE"))
                     fprintf(stderr, "%s restore %d: %.1f\n", ourTurn ? "ours" : "bare", count, t);

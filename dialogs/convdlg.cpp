@@ -90,7 +90,8 @@ void ConvertListed(Edition* ed, HWND dlg)
     // Everything but Close greyed out while the run works; Esc, Close or
     // the close box stop it between two textures.
     if (BeginJob(dlg, IDCANCEL)) {
-        Reporter rep = BoxReporter(dlg);
+        BoxReport box;
+        Reporter rep = BoxReporter(&box, dlg, IDS_RUN_NOT_CONVERTED);
         RunConversion(ed, names, count, &rep);
         EndJob();
     }

@@ -2,6 +2,8 @@
 
 #include <strsafe.h>
 
+#include <string.h>
+
 #include "../resources/resource.h"
 #include "instance.h"
 #include "../textures/text.h"
@@ -104,6 +106,16 @@ const MessageRow kRows[] = {
     // A long job stopped between two files.
     { IDS_RUN_STOPPED, IDS_CAPTION_TASK_STOPPED, kWarn, TAKES_THREE_COUNTS, 0 },
     { IDS_RESTORE_STOPPED, IDS_CAPTION_TASK_STOPPED, kWarn, TAKES_THREE_COUNTS, 0 },
+    // A job's final box: its count, what it gathered. A run that converted
+    // nothing ends with a warning of its own, not "Task Completed"; the
+    // sentences naming what was not done quote their list of names whole
+    // (no twin) and are only ever added to a final box.
+    { IDS_RUN_NONE, IDS_CAPTION_NOTHING_CONVERTED, kWarn, TAKES_COUNT, 0 },
+    { IDS_RUN_NOT_CONVERTED, 0, 0, TAKES_NAME, 0 },
+    { IDS_RESTORE_DONE_ONE, IDS_CAPTION_RESTORE, kInfo, TAKES_NOTHING, 0 },
+    { IDS_RESTORE_DONE_MANY, IDS_CAPTION_RESTORE, kInfo, TAKES_COUNT, 0 },
+    { IDS_RESTORE_NOT_COPIED, 0, 0, TAKES_NAME, 0 },
+    { IDS_GATHERED_MORE, 0, 0, TAKES_COUNT, 0 },
 };
 
 #undef TWIN
@@ -139,17 +151,14 @@ bool FormatRow(const MessageRow* row, const char* name, const int* counts, char*
         hr = StringCchPrintfA(dst, cap, format, name != NULL ? name : "");
         break;
     case TAKES_COUNT:
-        hr = StringCchPrintfA(dst, cap, format, counts[0]);
-        break;
     case TAKES_TWO_COUNTS:
-        hr = StringCchPrintfA(dst, cap, format, counts[0], counts[1]);
-        break;
+        // Written with their thousands separators: "2,014 files".
+        return FillCounts(dst, cap, format, counts, row->takes == TAKES_COUNT ? 1 : 2);
+    case TAKES_THREE_COUNTS:
+        return FillCounts(dst, cap, format, counts, 3);
     case TAKES_TWO_NAMES:
         hr = StringCchPrintfA(dst, cap, format, name != NULL ? name : "",
                               second != NULL ? second : "");
-        break;
-    case TAKES_THREE_COUNTS:
-        hr = StringCchPrintfA(dst, cap, format, counts[0], counts[1], counts[2]);
         break;
     }
     if (FAILED(hr)) {
@@ -177,6 +186,13 @@ const MessageRow* MessageRows(size_t* count)
 
 bool MessageText(const Outcome* what, char (&text)[MESSAGE_CAP])
 {
+    return MessageTextInto(what, text, sizeof text);
+}
+
+bool MessageTextInto(const Outcome* what, char* text, size_t cap)
+{
+    if (text == NULL || cap == 0)
+        return false;
     text[0] = '\0';
     const MessageRow* row = what != NULL ? FindMessage(what->message) : NULL;
     if (row == NULL)
@@ -187,33 +203,37 @@ bool MessageText(const Outcome* what, char (&text)[MESSAGE_CAP])
     bool named = what->name != NULL && what->name[0] != '\0' &&
                  (!two || (what->secondName != NULL && what->secondName[0] != '\0'));
     bool made = (!quotes || named) &&
-                FormatRow(row, what->name, what->counts, text, sizeof text, two ? what->secondName : NULL);
+                FormatRow(row, what->name, what->counts, text, cap, two ? what->secondName : NULL);
     if (!made && quotes) {
         const MessageRow* twin = FindMessage(row->unnamed);
-        made = twin != NULL && FormatRow(twin, NULL, what->counts, text, sizeof text);
+        made = twin != NULL && FormatRow(twin, NULL, what->counts, text, cap);
     }
     if (!made)
         return false;
     const MessageRow* sentence = what->sentence != 0 ? FindMessage(what->sentence) : NULL;
     if (sentence != NULL) {
-        // Added whole or not at all.
+        // Added whole or not at all: a refused join leaves the text as it was.
         char piece[MESSAGE_CAP];
-        char joined[MESSAGE_CAP];
         int count[OUTCOME_COUNTS] = { what->sentenceCount, 0, 0 };
-        if (FormatRow(sentence, NULL, count, piece, sizeof piece) &&
-            JoinText(joined, sizeof joined, text, piece, NULL))
-            CopyText(text, sizeof text, joined);
+        size_t used = strlen(text);
+        if (FormatRow(sentence, NULL, count, piece, sizeof piece))
+            JoinText(text + used, cap - used, piece, NULL, NULL);
     }
     return true;
 }
 
 bool ShowOutcome(HWND owner, const Outcome* what)
 {
+    char text[MESSAGE_CAP];
+    return MessageText(what, text) && ShowOutcomeWith(owner, what, text);
+}
+
+bool ShowOutcomeWith(HWND owner, const Outcome* what, const char* text)
+{
     const MessageRow* row = what != NULL ? FindMessage(what->message) : NULL;
     char caption[128];
-    char text[MESSAGE_CAP];
-    if (row == NULL || row->caption == 0 || !LoadWhole(row->caption, caption, sizeof caption) ||
-        !MessageText(what, text))
+    if (row == NULL || row->caption == 0 || text == NULL ||
+        !LoadWhole(row->caption, caption, sizeof caption))
         return false;
     MessageBoxA(owner, text, caption, MB_OK | row->icon);
     return true;

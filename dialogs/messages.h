@@ -40,6 +40,12 @@ bool MessageText(const Outcome* what, char (&text)[MESSAGE_CAP]);
 // and an OK button. False when nothing could be shown.
 bool ShowOutcome(HWND owner, const Outcome* what);
 
+// The same for a text longer than a message alone (a job's final box with
+// the names it gathered): MessageText into `cap` bytes, and the outcome's
+// box showing `text` in place of its own.
+bool MessageTextInto(const Outcome* what, char* text, size_t cap);
+bool ShowOutcomeWith(HWND owner, const Outcome* what, const char* text);
+
 // A message that quotes `name` (or nothing) and takes no count.
 bool ShowMessage(HWND owner, UINT id, const char* name = NULL);
 

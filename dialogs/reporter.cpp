@@ -1,7 +1,10 @@
 #include "reporter.h"
 
+#include <string.h>
+
 #include "../resources/resource.h"
 #include "../textures/restore.h"
+#include "../textures/text.h"
 #include "dialogs.h"
 #include "job.h"
 #include "messages.h"
@@ -9,14 +12,35 @@
 
 namespace {
 
+// Room for the list of names with "and N more", and for the sentence that
+// quotes it.
+enum { LIST_CAP = LISTED_FAILURES * (NAME_CAP + 1) + MESSAGE_CAP,
+       SENTENCE_CAP = LIST_CAP + MESSAGE_CAP };
+
 void ShowBox(void* ctx, const Outcome* what)
 {
-    ShowOutcome((HWND)ctx, what);
+    BoxReport* box = (BoxReport*)ctx;
+    if (what == NULL)
+        return;
+    if (what->kind == OUTCOME_FILE) {
+        if (GatherFailure(&box->gathered, what->name))
+            ShowOutcome(box->owner, what);
+        return;
+    }
+    if (what->kind == OUTCOME_END) {
+        char text[FINAL_CAP];
+        if (FinalText(&box->gathered, box->notDone, what, text, sizeof text))
+            ShowOutcomeWith(box->owner, what, text);
+        // The next job starts afresh.
+        memset(&box->gathered, 0, sizeof box->gathered);
+        return;
+    }
+    ShowOutcome(box->owner, what);
 }
 
 void ShowStep(void* ctx, int entry, bool converted)
 {
-    HWND wnd = (HWND)ctx;
+    HWND wnd = ((BoxReport*)ctx)->owner;
     ShowRunStep(wnd, entry, converted);
     // After each entry, and at once after the first.
     if (entry >= 0)
@@ -26,22 +50,75 @@ void ShowStep(void* ctx, int entry, bool converted)
 // A question in a box of its own, Yes or No.
 bool AskBox(void* ctx, const Outcome* question)
 {
-    return AskOutcome((HWND)ctx, question);
+    return AskOutcome(((BoxReport*)ctx)->owner, question);
+}
+
+// The first `listed` names joined by ", ", then "and N more" for the
+// failures past them; false when that does not fit.
+bool ListNames(const Gathered* g, int listed, char* list, size_t cap)
+{
+    list[0] = '\0';
+    size_t used = 0;
+    for (int i = 0; i < listed; ++i) {
+        if (!JoinText(list + used, cap - used, i > 0 ? ", " : NULL, g->names[i], NULL))
+            return false;
+        used += strlen(list + used);
+    }
+    int more = g->failures - listed;
+    if (more <= 0)
+        return true;
+    Outcome tail = CountOutcome(IDS_GATHERED_MORE, more, 0, OUTCOME_END);
+    return MessageTextInto(&tail, list + used, cap - used);
 }
 
 }  // namespace
 
-Reporter BoxReporter(HWND owner)
+Reporter BoxReporter(BoxReport* box, HWND owner, UINT notDone)
 {
-    Reporter r = { (void*)owner, ShowBox, ShowStep, JobProgress, AskBox };
+    memset(box, 0, sizeof *box);
+    box->owner = owner;
+    box->notDone = notDone;
+    Reporter r = { (void*)box, ShowBox, ShowStep, JobProgress, AskBox };
     return r;
+}
+
+bool GatherFailure(Gathered* g, const char* name)
+{
+    ++g->failures;
+    // A name too long for a name field is counted, not listed: its own box,
+    // if it had one, showed it whole, and a list never cuts one.
+    if (g->listed < LISTED_FAILURES && name != NULL && name[0] != '\0' &&
+        CopyText(g->names[g->listed], sizeof g->names[g->listed], name))
+        ++g->listed;
+    return g->failures <= SHOWN_FAILURES;
+}
+
+bool FinalText(const Gathered* g, UINT notDone, const Outcome* end, char* text, size_t cap)
+{
+    if (!MessageTextInto(end, text, cap))
+        return false;
+    if (g == NULL || g->failures <= SHOWN_FAILURES)
+        return true;
+    size_t used = strlen(text);
+    char list[LIST_CAP];
+    char sentence[SENTENCE_CAP];
+    // Fewer names, down to none, until the sentence fits whole.
+    for (int listed = g->listed; listed > 0; --listed) {
+        Outcome names = NamedOutcome(notDone, list, OUTCOME_END);
+        if (ListNames(g, listed, list, sizeof list) &&
+            MessageTextInto(&names, sentence, sizeof sentence) &&
+            JoinText(text + used, cap - used, sentence, NULL, NULL))
+            return true;
+    }
+    text[used] = '\0';
+    return true;
 }
 
 void ShowRunStep(HWND wnd, int entry, bool converted)
 {
     if (entry < 0 || !converted)
         SetCursor(LoadCursorA(NULL, IDC_WAIT));
-    if (entry == 0) {
+    if (entry >= 0 && converted) {
         HWND tick = GetDlgItem(wnd, IDC_TICK);
         if (tick != NULL)
             ShowWindow(tick, SW_SHOW);
@@ -54,7 +131,8 @@ void RestoreAndShow(const Edition* ed, HWND owner)
     // box stop the restore. Nothing starts while another job works.
     if (!BeginJob(owner, 0))
         return;
-    Reporter rep = BoxReporter(owner);
+    BoxReport box;
+    Reporter rep = BoxReporter(&box, owner, IDS_RESTORE_NOT_COPIED);
     RestoreFlicker(ed, &rep);
     EndJob();
 }

@@ -1,22 +1,67 @@
-// The ordinary reporter of a job on files: each outcome its own message
-// box, owned by one window, each question a box with Yes and No, and
-// between the steps the wait cursor, the tick and the window kept painted.
+// The ordinary reporter of a job on files: its outcomes as message boxes
+// owned by one window, each question a box with Yes and No, and between
+// the steps the wait cursor, the tick and the window kept painted; its
+// progress is the job's of dialogs/job.h (nothing while no job works).
+//
+// However many files fail, a job asks for at most four clicks: the first
+// few failures about single files each get their box; the rest are
+// gathered, and the final box names them all.
 #ifndef STEDLITE_REPORTER_H
 #define STEDLITE_REPORTER_H
 
 #include <windows.h>
 
 #include "../textures/outcome.h"
+#include "../textures/text.h"
 
-// A reporter whose boxes are owned by `owner` (the conversion dialog, or the
-// main window for a restore). It holds nothing but the window; its progress
-// is the job's of dialogs/job.h (nothing while no job works).
-Reporter BoxReporter(HWND owner);
+// Failures about single files shown in boxes of their own; the names
+// a final box lists before "and N more".
+enum { SHOWN_FAILURES = 3, LISTED_FAILURES = 20 };
+
+// Room for a final box's text: the end's own text, its sentence naming
+// what was not done with twenty names of the longest a name field holds,
+// each followed by ", ", and "and N more". Every table text fits
+// MESSAGE_CAP, so this always holds them all.
+enum { FINAL_CAP = 3 * MESSAGE_CAP + LISTED_FAILURES * (NAME_CAP + 1) };
+
+// What a job's failures about single files were, so far.
+struct Gathered {
+    int failures;                        // every one, shown or not
+    int listed;                          // names held below, in order
+    char names[LISTED_FAILURES][NAME_CAP];
+};
+
+// One job's boxes: their owner, the sentence its final box names the
+// failures with (IDS_RUN_NOT_CONVERTED, IDS_RESTORE_NOT_COPIED), and
+// what was gathered. Lives as long as the job.
+struct BoxReport {
+    HWND owner;
+    UINT notDone;
+    Gathered gathered;
+};
+
+// A reporter showing a job's outcomes on `box`'s window, `box` set up for
+// a new job.
+Reporter BoxReporter(BoxReport* box, HWND owner, UINT notDone);
+
+// A failure about one file, counted and, when it has a name that fits a
+// name field and there is room, listed. True when it is among the first
+// SHOWN_FAILURES, to be shown in a box of its own.
+bool GatherFailure(Gathered* g, const char* name);
+
+// The final box's text: the end outcome's text, and when any failure was
+// gathered past those shown, a blank line and the `notDone` sentence
+// naming the failures listed (the first ones shown included), then
+// "and N more" for the rest: those past the list, those with no name
+// or one too long for a name field. A list that would not fit `cap` whole
+// names fewer rather than being cut; one that names none is left out.
+// False (and "") when the end's own text cannot be shown.
+bool FinalText(const Gathered* g, UINT notDone, const Outcome* end, char* text, size_t cap);
 
 // What a window holding the conversion list shows between a run's steps:
 // the wait cursor while it works (set again after an entry that was not
 // converted, whose box showed its own), the tick (IDC_TICK, if it has one)
-// after the first entry.
+// once an entry was converted, never for a run that converted nothing.
 void ShowRunStep(HWND wnd, int entry, bool converted);
 
 #endif

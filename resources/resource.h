@@ -147,5 +147,13 @@
 #define IDS_RESTORE_BACKUP_GONE_UNNAMED   1241
 #define IDS_RESTORE_USE_DEFAULT           1242
 #define IDS_RESTORE_USE_DEFAULT_UNNAMED   1243
+// A job's final box: what it did, and the names of what it did not.
+#define IDS_CAPTION_NOTHING_CONVERTED     1041
+#define IDS_RUN_NONE                      1440
+#define IDS_RUN_NOT_CONVERTED             1441
+#define IDS_RESTORE_DONE_ONE              1442
+#define IDS_RESTORE_DONE_MANY             1443
+#define IDS_RESTORE_NOT_COPIED            1444
+#define IDS_GATHERED_MORE                 1445
 
 #endif

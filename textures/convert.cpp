@@ -333,10 +333,13 @@ bool ConvertEntry(Edition* ed, const Reporter* rep, const RunFolders& run, const
 }
 
 // "Night light flicker removed." or "... from N of M textures.", then what
-// was recovered, if anything was.
+// was recovered, if anything was. A run that did nothing at all says so
+// apart, with a warning and no word of success.
 void ReportRunEnd(const Reporter* rep, int done, int total, int recovered)
 {
     Outcome end = CountOutcome(done == total ? IDS_RUN_DONE : IDS_RUN_PARTLY, done, total, OUTCOME_END);
+    if (done == 0 && total > 0 && recovered == 0)
+        end = CountOutcome(IDS_RUN_NONE, total, 0, OUTCOME_END);
     end.sentence = recovered == 1 ? IDS_RUN_RECOVERED_ONE : recovered > 1 ? IDS_RUN_RECOVERED_MANY : 0;
     end.sentenceCount = recovered;
     ReportOutcome(rep, &end);

@@ -340,8 +340,9 @@ bool RestoreFound(const WIN32_FIND_DATAA* fd, void* ctx)
     return true;
 }
 
-// Every R8 file of the backup folder restored; the final message. A folder
-// that is gone, or holds no R8 file, has nothing to restore.
+// Every R8 file of the backup folder restored; the final message, with the
+// count of files that stand as their backups again. A folder that is gone,
+// or holds no R8 file, has nothing to restore: the plain message, no count.
 void RestoreAll(Restoring* r)
 {
     // The folder searched once more, names only, so that the progress can
@@ -358,8 +359,12 @@ void RestoreAll(Restoring* r)
         Outcome end = CountOutcome(IDS_RESTORE_STOPPED, found - failed, count.total, OUTCOME_END);
         end.counts[2] = count.total - found;
         ReportOutcome(r->rep, &end);
-    } else if (failed == 0) {
+    } else if (failed == 0 && found == 0) {
         ReportPlain(r->rep, IDS_RESTORE_DONE, OUTCOME_END);
+    } else if (failed == 0 && found == 1) {
+        ReportPlain(r->rep, IDS_RESTORE_DONE_ONE, OUTCOME_END);
+    } else if (failed == 0) {
+        ReportCounts(r->rep, IDS_RESTORE_DONE_MANY, found, 0, OUTCOME_END);
     } else {
         ReportCounts(r->rep, IDS_RESTORE_PARTLY, failed, found, OUTCOME_END);
     }

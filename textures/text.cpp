@@ -223,3 +223,73 @@ size_t BaseLength(const char* folder, const char* base, LeadByteTest isLead)
     }
     return *f == '\0' || *f == '\\' ? (size_t)(b - base) : 0;
 }
+
+// ---- Counts as a reader sees them ----
+
+bool FormatCount(char* dst, size_t cap, int n)
+{
+    if (dst == NULL || cap == 0)
+        return false;
+    // Digits from the last, a comma before every fourth; unsigned, so that
+    // the lowest int has its own magnitude.
+    char back[COUNT_CAP];
+    size_t len = 0;
+    unsigned magnitude = n < 0 ? 0u - (unsigned)n : (unsigned)n;
+    int digits = 0;
+    do {
+        if (digits > 0 && digits % 3 == 0)
+            back[len++] = ',';
+        back[len++] = (char)('0' + magnitude % 10);
+        magnitude /= 10;
+        ++digits;
+    } while (magnitude != 0);
+    if (n < 0)
+        back[len++] = '-';
+    if (len >= cap) {
+        dst[0] = '\0';
+        return false;
+    }
+    for (size_t i = 0; i < len; ++i)
+        dst[i] = back[len - 1 - i];
+    dst[len] = '\0';
+    return true;
+}
+
+bool FillCounts(char* dst, size_t cap, const char* format, const int* counts, int count)
+{
+    if (dst == NULL || cap == 0)
+        return false;
+    dst[0] = '\0';
+    if (format == NULL)
+        return false;
+    size_t used = 0;
+    int next = 0;
+    for (const char* c = format; *c != '\0'; ++c) {
+        char number[COUNT_CAP];
+        const char* piece = number;
+        size_t len = 1;
+        if (*c != '%') {
+            number[0] = *c;
+        } else if (c[1] == '%') {
+            number[0] = '%';
+            ++c;
+        } else if (c[1] == 'd' && next < count && counts != NULL &&
+                   FormatCount(number, sizeof number, counts[next])) {
+            len = strlen(number);
+            ++next;
+            ++c;
+        } else {
+            dst[0] = '\0';
+            return false;
+        }
+        // Room for this piece and the terminator.
+        if (len >= cap - used) {
+            dst[0] = '\0';
+            return false;
+        }
+        memcpy(dst + used, piece, len);
+        used += len;
+    }
+    dst[used] = '\0';
+    return true;
+}

@@ -82,4 +82,21 @@ const char* NextBackslash(const char* from, LeadByteTest isLead);
 // match.
 size_t BaseLength(const char* folder, const char* base, LeadByteTest isLead);
 
+
+// ---- Counts as a reader sees them ----
+
+// Room for any int written out with its separators and sign, terminator
+// included: "-2,147,483,648".
+enum { COUNT_CAP = 16 };
+
+// n in decimal, a comma between each group of three digits: "2,014",
+// "999", "-1,000". Refused (and "") when it does not fit.
+bool FormatCount(char* dst, size_t cap, int n);
+
+// `format` with each "%d", in order, replaced by the next of the `count`
+// numbers of `counts` as FormatCount writes it, and "%%" by "%". Any other
+// conversion, or a "%d" past the last number, is refused, as is a text that
+// does not fit; on refusal dst holds "".
+bool FillCounts(char* dst, size_t cap, const char* format, const int* counts, int count);
+
 #endif

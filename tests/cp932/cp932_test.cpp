@@ -13,6 +13,7 @@
 
 #include "../../resources/resource.h"
 #include "driver.h"
+#include "program_support.h"
 #include "support.h"
 
 using namespace testsupport;
@@ -119,7 +120,7 @@ TEST(CodePage932, RunAndRestoreBelowAFolderWhoseNameEndsInTheBackslashByte)
     HWND main = app.WaitMainWindow();
     ASSERT_NE(main, (HWND)NULL);
     PostMessageA(main, WM_COMMAND, IDC_RESTORE_FS98, 0);
-    ExpectBox(app, "Restore Flicker files", "Restore operation completed.", MB_ICONINFORMATION);
+    ExpectBox(app, "Restore Flicker files", Restored((int)names.size()).text, MB_ICONINFORMATION);
     for (const std::string& n : names)
         EXPECT_TRUE(Read(b.textures + "\\" + n) == originals[n]) << "not restored";
     Exit(app, NULL);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "program_support.h"
 #include "support.h"
 
 using namespace testsupport;
@@ -246,7 +247,7 @@ TEST(KilledRun, NextRunFinishesItAndNoOriginalIsEverLost)
             CaughtBox box;
             ASSERT_TRUE(app.DismissMessageBox(&box));
             EXPECT_EQ(box.caption, "Restore Flicker files");
-            EXPECT_EQ(box.text, "Restore operation completed.");
+            EXPECT_EQ(box.text, Restored((int)f.names.size()).text);
             PostMessageA(main, WM_COMMAND, 205, 0);
             EXPECT_EQ(app.WaitExit(), 0);
         }

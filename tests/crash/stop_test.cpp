@@ -121,9 +121,31 @@ bool WaitTitle(HWND wnd, const std::string& title)
 }
 
 // Reads the three counts of a stop's box.
+// A count as the boxes write it, with a comma before every three digits.
+std::string WithSeparators(int n)
+{
+    std::string digits = std::to_string(n);
+    for (int at = (int)digits.size() - 3; at > 0; at -= 3)
+        digits.insert((size_t)at, ",");
+    return digits;
+}
+
+// The three counts of a stopped job's box, which must be written with their
+// separators.
 bool StoppedCounts(const std::string& text, const char* format, int* done, int* of, int* rest)
 {
-    return sscanf(text.c_str(), format, done, of, rest) == 3;
+    std::string plain;
+    for (char c : text)
+        if (c != ',')
+            plain += c;
+    if (sscanf(plain.c_str(), format, done, of, rest) != 3)
+        return false;
+    std::string want = format;
+    for (int n : { *done, *of, *rest }) {
+        size_t at = want.find("%d");
+        want.replace(at, 2, WithSeparators(n));
+    }
+    return text == want;
 }
 
 TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFinishes)

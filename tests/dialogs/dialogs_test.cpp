@@ -341,8 +341,8 @@ TEST_F(DialogTest, Fs95DialogConvertsFs95AndRestoreBringsItBack)
     Script r;
     ASSERT_TRUE(r.Run(main_, IDC_RESTORE_FS95));
     ExpectBoxes(catcher_.boxes,
-                { { "Restore Flicker files", "Restore operation completed.", MB_ICONINFORMATION,
-                    NULL } },
+                { { "Restore Flicker files", "Restore operation completed: 9 files copied back.",
+                    MB_ICONINFORMATION, NULL } },
                 main_);
     ExpectUntouched(fs95, kDefaults);
 }
@@ -758,7 +758,8 @@ TEST_F(DialogTest, AddTexturesAddsOnlyNamesNotListedYet)
         EXPECT_EQ(Items(dlg, IDC_CONVERT_LIST), want);
     }));
     s.Then(Click(&dlg, IDC_CONVERT_RUN));
-    s.Then(WaitBoxes(catcher_, 9));  // eight missing defaults, then the end
+    // Eight missing defaults: the first three boxes, then the end naming all.
+    s.Then(WaitBoxes(catcher_, 4));
     s.Then(WaitIdle(&dlg));
     s.Then(Click(&dlg, IDCANCEL));
     s.Then(WaitGone(&dlg));
@@ -766,13 +767,18 @@ TEST_F(DialogTest, AddTexturesAddsOnlyNamesNotListedYet)
 
     GetCurrentDirectoryA(MAX_PATH, cwdAfter);
     EXPECT_STREQ(cwdAfter, cwdBefore) << "the listing left the current folder changed";
-    ASSERT_EQ(catcher_.boxes.size(), 9u);
+    ASSERT_EQ(catcher_.boxes.size(), 4u);
+    std::string missing;
+    for (const std::string& name : kDefaults)
+        if (name != "CITY.R8")
+            missing += (missing.empty() ? "" : ", ") + name;
     for (size_t i = 0; i + 1 < catcher_.boxes.size(); ++i) {
         EXPECT_EQ(catcher_.boxes[i].caption, "File not found Error");
         EXPECT_EQ(catcher_.boxes[i].text.find(" CITY.R8"), std::string::npos) << catcher_.boxes[i].text;
     }
     ExpectBox(catcher_.boxes.back(), { "Task Completed",
-                                       "Night light flicker removed from 3 of 11 textures.",
+                                       "Night light flicker removed from 3 of 11 textures.\n\n"
+                                       "Not converted: " + missing + ".",
                                        MB_ICONWARNING, dlg });
     ExpectConverted(fs98, fs98 + "\\Texture\\FlikBack", { "EXTRA.R8", "LOCKED.R8" });
     std::string now, kept;

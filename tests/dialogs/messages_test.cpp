@@ -73,7 +73,7 @@ TEST(ShowMessage, FillsInTheNameOrCountsOrShowsTheUnnamedTwin)
           Box("Task Completed", "Night light flicker removed from 3 of 9 textures.", MB_ICONWARNING) },
         { "two counts of a restore", CountOutcome(IDS_RESTORE_PARTLY, 2, 2014, OUTCOME_END),
           Box("Restore Flicker files",
-              "Restore operation completed, but 2 of 2014 files could not be copied back.",
+              "Restore operation completed, but 2 of 2,014 files could not be copied back.",
               MB_ICONWARNING) },
         { "a plain message", PlainOutcome(IDS_RESTORE_NOTHING_KEPT, OUTCOME_REFUSED),
           Box("No files found", "ERROR : No texture files were backed up to restore.", MB_ICONERROR) },
@@ -125,16 +125,17 @@ TEST(ShowMessage, ShowsNothingForWhatIsNoMessage)
 TEST(BoxReporter, ShowsEachOutcomeAndEachStepOnItsWindow)
 {
     ListHost host;
-    Reporter r = BoxReporter(host.wnd);
+    BoxReport box;
+    Reporter r = BoxReporter(&box, host.wnd, IDS_RUN_NOT_CONVERTED);
     BoxCatcher catcher;
     Outcome failed = NamedOutcome(IDS_TOO_SHORT, "URBAN.R8", OUTCOME_FILE);
     Outcome end = CountOutcome(IDS_RUN_PARTLY, 8, 9, OUTCOME_END);
     ReportStep(&r, -1, true);
-    EXPECT_FALSE(GetWindowLongA(host.tick, GWL_STYLE) & WS_VISIBLE);
     ReportOutcome(&r, &failed);
     ReportStep(&r, 0, false);
     ReportName(&r, IDS_RUN_TEXTURE_LINK, "C:\\FS98\\Texture", OUTCOME_REFUSED);
     ReportPlain(&r, IDS_WRITE_FAILED, OUTCOME_FILE);
+    ReportStep(&r, 1, true);
     ReportCounts(&r, IDS_RUN_PARTLY, 8, 9, OUTCOME_END);
     ExpectBoxes(catcher.boxes,
                 { Box("Size Error", "ERROR : The file URBAN.R8 is shorter than 65,536 bytes.",
@@ -147,7 +148,6 @@ TEST(BoxReporter, ShowsEachOutcomeAndEachStepOnItsWindow)
                   Box("Task Completed", "Night light flicker removed from 8 of 9 textures.",
                       MB_ICONWARNING) },
                 host.wnd);
-    // The tick is shown on the first entry; its window holds it hidden.
     EXPECT_TRUE(GetWindowLongA(host.tick, GWL_STYLE) & WS_VISIBLE);
 
     // A reporter without members (as one made before they existed) is
@@ -191,7 +191,8 @@ TEST(BoxReporter, AsksAQuestionNamingTwoFoldersAndTellsYesFromNo)
           twin },
     };
     ListHost host;
-    Reporter r = BoxReporter(host.wnd);
+    BoxReport box;
+    Reporter r = BoxReporter(&box, host.wnd, IDS_RESTORE_NOT_COPIED);
     for (const AskCase& c : cases) {
         SCOPED_TRACE(c.what);
         BoxCatcher catcher;
@@ -206,6 +207,233 @@ TEST(BoxReporter, AsksAQuestionNamingTwoFoldersAndTellsYesFromNo)
     EXPECT_FALSE(AskYesNo(&none, &q));
     EXPECT_FALSE(AskYesNo(NULL, &q));
     EXPECT_TRUE(catcher.boxes.empty()) << ShowBoxes(catcher.boxes);
+}
+
+// The tick is a sign of success: shown once an entry was converted, and
+// then kept; never for the steps of a run that converted nothing.
+TEST(BoxReporter, ShowsTheTickOnlyOnceAnEntryWasConverted)
+{
+    struct Step {
+        int entry;
+        bool converted;
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        bool tick;
+    } cases[] = {
+        { "the folders checked, the recovery done", { { -1, true }, { -1, true } }, false },
+        { "every entry failed", { { -1, true }, { 0, false }, { 1, false }, { 2, false } }, false },
+        { "the first failed, the second converted", { { 0, false }, { 1, true } }, true },
+        { "the first converted, the rest failed", { { 0, true }, { 1, false }, { 2, false } }, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListHost host;
+        BoxReport box;
+        Reporter r = BoxReporter(&box, host.wnd, IDS_RUN_NOT_CONVERTED);
+        for (const Step& step : c.steps)
+            ReportStep(&r, step.entry, step.converted);
+        EXPECT_EQ((GetWindowLongA(host.tick, GWL_STYLE) & WS_VISIBLE) != 0, c.tick);
+    }
+}
+
+// A failure reported to the reporter: named, or (for none) unnamed.
+struct Failure {
+    std::string name;  // "" for a message that names no file
+};
+
+std::vector<Failure> Named(const char* pattern, int count, int first = 0)
+{
+    std::vector<Failure> out;
+    for (int i = first; i < first + count; ++i) {
+        char name[64];
+        snprintf(name, sizeof name, pattern, i);
+        out.push_back({ name });
+    }
+    return out;
+}
+
+std::vector<Failure> operator+(std::vector<Failure> a, const std::vector<Failure>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The box a failure gets when it is shown: a short texture, or for one
+// without a name the read failure, which names none.
+Outcome FailureOutcome(const Failure& f, bool restore)
+{
+    if (f.name.empty())
+        return PlainOutcome(IDS_READ_FAILED, OUTCOME_FILE);
+    return NamedOutcome(restore ? IDS_RESTORE_CHANGED : IDS_TOO_SHORT, f.name.c_str(), OUTCOME_FILE);
+}
+
+CaughtBox FailureBox(const Failure& f, bool restore)
+{
+    if (f.name.empty())
+        return Box("Error", "ERROR : Could not read file.", MB_ICONINFORMATION);
+    if (restore)
+        return Box("Restore Flicker files",
+                   "ERROR : The file " + f.name +
+                       " was changed after it was converted, so it was not restored.",
+                   MB_ICONERROR);
+    return Box("Size Error", "ERROR : The file " + f.name + " is shorter than 65,536 bytes.",
+               MB_ICONINFORMATION);
+}
+
+// "A.R8, B.R8, C.R8": the names of `names`, from `from`, `count` of them.
+std::string Joined(const std::vector<Failure>& names, size_t from, size_t count)
+{
+    std::string s;
+    for (size_t i = from; i < from + count; ++i)
+        s += (s.empty() ? "" : ", ") + names[i].name;
+    return s;
+}
+
+// However many files fail, the first three are shown in boxes of their own
+// and the final box names every one, up to twenty, then "and N more"; the
+// end's counts stay as the job gave them.
+TEST(BoxReporter, GathersTheFailuresPastTheThirdIntoTheFinalBox)
+{
+    const std::string name31(31, 'N');
+    const std::vector<Failure> longNames = Named((name31.substr(0, 29) + "%02d").c_str(), 22);
+    const std::vector<Failure> unnamed(3, Failure{ "" });
+    const std::vector<Failure> tooLong = { { std::string(32, 'L') } };
+    const std::string nine = "Night light flicker removed from 0 of 9 textures.";
+    const struct {
+        const char* what;
+        bool restore;
+        std::vector<Failure> failures;
+        Outcome end;
+        CaughtBox final;
+    } cases[] = {
+        { "three: each its box, the final box as it always was", false, Named("T%02d.R8", 3),
+          CountOutcome(IDS_RUN_PARTLY, 6, 9, OUTCOME_END),
+          Box("Task Completed", "Night light flicker removed from 6 of 9 textures.",
+              MB_ICONWARNING) },
+        { "the fourth is gathered: the final box names all four", false, Named("T%02d.R8", 4),
+          CountOutcome(IDS_RUN_PARTLY, 5, 9, OUTCOME_END),
+          Box("Task Completed",
+              "Night light flicker removed from 5 of 9 textures.\n\nNot converted: T00.R8, "
+              "T01.R8, T02.R8, T03.R8.",
+              MB_ICONWARNING) },
+        { "nine of nine: the warning of its own, every name", false, Named("T%02d.R8", 9),
+          CountOutcome(IDS_RUN_NONE, 9, 0, OUTCOME_END),
+          Box("Nothing Converted", nine + "\n\nNot converted: " + Joined(Named("T%02d.R8", 9), 0, 9) + ".",
+              MB_ICONWARNING) },
+        { "twenty names, then the count of the rest", false, Named("T%04d.R8", 2500),
+          CountOutcome(IDS_RUN_PARTLY, 500, 3000, OUTCOME_END),
+          Box("Task Completed",
+              "Night light flicker removed from 500 of 3,000 textures.\n\nNot converted: " +
+                  Joined(Named("T%04d.R8", 20), 0, 20) + " and 2,480 more.",
+              MB_ICONWARNING) },
+        { "twenty names of the longest a name field holds", false, longNames,
+          CountOutcome(IDS_RUN_PARTLY, 0, 22, OUTCOME_END),
+          Box("Task Completed",
+              "Night light flicker removed from 0 of 22 textures.\n\nNot converted: " +
+                  Joined(longNames, 0, 20) + " and 2 more.",
+              MB_ICONWARNING) },
+        { "failures that name no file count among the more", false,
+          Named("T%02d.R8", 2) + unnamed + Named("T%02d.R8", 1, 2),
+          CountOutcome(IDS_RUN_PARTLY, 3, 9, OUTCOME_END),
+          Box("Task Completed",
+              "Night light flicker removed from 3 of 9 textures.\n\nNot converted: T00.R8, "
+              "T01.R8, T02.R8 and 3 more.",
+              MB_ICONWARNING) },
+        { "none names a file: no list, only the counts", false, unnamed + unnamed,
+          CountOutcome(IDS_RUN_PARTLY, 3, 9, OUTCOME_END),
+          Box("Task Completed", "Night light flicker removed from 3 of 9 textures.",
+              MB_ICONWARNING) },
+        { "a name too long for a name field is counted, not listed", false,
+          tooLong + Named("T%02d.R8", 4), CountOutcome(IDS_RUN_PARTLY, 4, 9, OUTCOME_END),
+          Box("Task Completed",
+              "Night light flicker removed from 4 of 9 textures.\n\nNot converted: T00.R8, "
+              "T01.R8, T02.R8, T03.R8 and 1 more.",
+              MB_ICONWARNING) },
+        { "after the end's own sentence", false, Named("T%02d.R8", 4),
+          Outcome{ IDS_RUN_PARTLY, NULL, { 7, 11 }, OUTCOME_END, IDS_RUN_RECOVERED_MANY, 2 },
+          Box("Task Completed",
+              "Night light flicker removed from 7 of 11 textures. 2 textures left incomplete by "
+              "an interrupted run were rewritten from the backup folder.\n\nNot converted: T00.R8, "
+              "T01.R8, T02.R8, T03.R8.",
+              MB_ICONWARNING) },
+        { "a restore names what it did not copy back", true, Named("T%02d.R8", 9),
+          CountOutcome(IDS_RESTORE_PARTLY, 9, 2014, OUTCOME_END),
+          Box("Restore Flicker files",
+              "Restore operation completed, but 9 of 2,014 files could not be copied back."
+              "\n\nNot copied back: " + Joined(Named("T%02d.R8", 9), 0, 9) + ".",
+              MB_ICONWARNING) },
+    };
+    ListHost host;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoxReport box;
+        Reporter r = BoxReporter(&box, host.wnd,
+                                 c.restore ? IDS_RESTORE_NOT_COPIED : IDS_RUN_NOT_CONVERTED);
+        BoxCatcher catcher;
+        std::vector<CaughtBox> want;
+        for (size_t i = 0; i < c.failures.size(); ++i) {
+            Outcome o = FailureOutcome(c.failures[i], c.restore);
+            ReportOutcome(&r, &o);
+            if (i < 3)
+                want.push_back(FailureBox(c.failures[i], c.restore));
+            // A refusal on the way is shown as ever and gathers nothing.
+            if (i == 5) {
+                ReportPlain(&r, IDS_RESTORE_NOT_SEARCHED, OUTCOME_REFUSED);
+                want.push_back(Box("Restore Flicker files",
+                                   "ERROR : The backup folder could not be searched, so no "
+                                   "texture was restored.",
+                                   MB_ICONERROR));
+            }
+        }
+        ReportOutcome(&r, &c.end);
+        want.push_back(c.final);
+        ExpectBoxes(catcher.boxes, want, host.wnd);
+
+        // The next job on the same reporter starts afresh.
+        catcher.Clear();
+        ReportOutcome(&r, &c.end);
+        ASSERT_EQ(catcher.boxes.size(), 1u);
+        EXPECT_EQ(catcher.boxes[0].text.find("\n\n"), std::string::npos) << catcher.boxes[0].text;
+    }
+}
+
+// A final text that would not fit names fewer, never a cut name, and at
+// worst none: the end's own text stays whole.
+TEST(BoxReporter, AFinalTextThatWouldNotFitNamesFewer)
+{
+    Gathered g = {};
+    for (int i = 0; i < 6; ++i) {
+        char name[NAME_CAP];
+        snprintf(name, sizeof name, "T%02d.R8", i);
+        GatherFailure(&g, name);
+    }
+    const Outcome end = CountOutcome(IDS_RUN_PARTLY, 3, 9, OUTCOME_END);
+    const std::string head = "Night light flicker removed from 3 of 9 textures.";
+    const std::string all = head + "\n\nNot converted: T00.R8, T01.R8, T02.R8, T03.R8, T04.R8, T05.R8.";
+    const std::string two = head + "\n\nNot converted: T00.R8, T01.R8 and 4 more.";
+    const struct {
+        size_t cap;
+        std::string want;
+    } cases[] = {
+        { all.size() + 1, all },
+        // Five names and "and 1 more" are longer than six: four.
+        { all.size(), head + "\n\nNot converted: T00.R8, T01.R8, T02.R8, T03.R8 and 2 more." },
+        { two.size() + 1, two },
+        { two.size(), head + "\n\nNot converted: T00.R8 and 5 more." },
+        { head.size() + 1, head },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cap);
+        std::vector<char> text(c.cap, 'x');
+        EXPECT_TRUE(FinalText(&g, IDS_RUN_NOT_CONVERTED, &end, text.data(), text.size()));
+        EXPECT_EQ(std::string(text.data()), c.want);
+    }
+    // No room for the end's own text: nothing.
+    std::vector<char> text(head.size(), 'x');
+    EXPECT_FALSE(FinalText(&g, IDS_RUN_NOT_CONVERTED, &end, text.data(), text.size()));
+    EXPECT_EQ(text[0], '\0');
 }
 
 }  // namespace

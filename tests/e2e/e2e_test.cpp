@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "program_support.h"
 #include "support.h"
 
 using namespace testsupport;
@@ -99,7 +100,7 @@ TEST(RealProgram, RemovesTheFlickerAndRestoresIt)
     PostMessageA(main, WM_COMMAND, 203, 0);
     ASSERT_TRUE(app.DismissMessageBox(&box));
     EXPECT_EQ(box.caption, "Restore Flicker files");
-    EXPECT_EQ(box.text, "Restore operation completed.");
+    EXPECT_EQ(box.text, "Restore operation completed: 9 files copied back.");
     EXPECT_STREQ(IconName(box.icon), "information");
     for (unsigned i = 0; i < 9; ++i) {
         std::string now;
@@ -452,7 +453,7 @@ TEST(RealProgram, AMovedSimulatorsBackupFolderIsNeverTakenForAnEmptyOne)
                              MB_ICONQUESTION, NULL });
         }
         if (row.answer == IDYES && row.restore)
-            want.push_back({ "Restore Flicker files", "Restore operation completed.", MB_ICONINFORMATION, NULL });
+            want.push_back(Restored(9));
         else if (row.answer == IDYES)
             want.push_back({ "Task Completed", "Night light flicker removed.", MB_ICONINFORMATION, NULL });
         else

@@ -9,3 +9,5 @@ target_link_libraries(e2e_tests PRIVATE e2e_driver)
 add_dependencies(e2e_tests Stedlite)
 set_tests_properties(e2e_tests PROPERTIES
   ENVIRONMENT "STEDLITE_EXE=$<TARGET_FILE:Stedlite>")
+# Many failures at once: four clicks at most, no success for nothing done.
+target_sources(e2e_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/clicks_test.cpp)

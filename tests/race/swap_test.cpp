@@ -25,6 +25,7 @@
 
 #include "../../resources/resource.h"
 #include "driver.h"
+#include "program_support.h"
 #include "support.h"
 
 using namespace testsupport;
@@ -548,7 +549,7 @@ TEST(SwappedFolders, NoRenameDuringARunOrARestoreGetsThrough)
             EXPECT_EQ(boxes.back().text, "Night light flicker removed.");
         } else {
             EXPECT_EQ(boxes.back().caption, "Restore Flicker files");
-            EXPECT_EQ(boxes.back().text, "Restore operation completed.");
+            EXPECT_EQ(boxes.back().text, Restored((int)total).text);
         }
         EXPECT_EQ(boxes.back().icon, (UINT)MB_ICONINFORMATION) << IconName(boxes.back().icon);
     }

@@ -228,57 +228,76 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
             continue;
         }
         const CaughtBox last = boxes.boxes.back();
+        const FinalBox final = SplitFinal(last.text);
         int errors = 0;
         for (size_t i = 0; i + 1 < boxes.boxes.size(); ++i) {
             EXPECT_TRUE(IsErrorCaption(boxes.boxes[i].caption)) << boxes.boxes[i].caption;
             EXPECT_EQ(boxes.boxes[i].owner, host.wnd);
             ++errors;
         }
-        EXPECT_EQ(last.caption, "Task Completed");
+        // Three boxes at most; past them the final box names every failure.
+        EXPECT_LE(errors, 3) << ShowBoxes(boxes.boxes);
+        bool gathered = !final.names.empty() || final.more > 0;
+        if (gathered) {
+            EXPECT_EQ(errors, 3);
+            errors = (int)final.names.size() + final.more;
+            EXPECT_EQ(last.text.find("\n\nNot converted: "), final.end.size()) << last.text;
+        }
         if (errors == 0) {
-            EXPECT_EQ(last.text, "Night light flicker removed.");
-            EXPECT_EQ(last.icon, (UINT)MB_ICONINFORMATION);
+            ExpectBox(last, { kDone.caption, kDone.text, kDone.icon, host.wnd });
         } else {
             // One report per failed entry; the rest were converted.
-            char want[128];
-            snprintf(want, sizeof want, "Night light flicker removed from %d of %d textures.",
-                     listed - errors, listed);
-            EXPECT_EQ(last.text, want);
-            EXPECT_EQ(last.icon, (UINT)MB_ICONWARNING);
+            CaughtBox want = Partly(listed - errors, listed);
+            EXPECT_EQ(last.caption, want.caption);
+            EXPECT_EQ(final.end, want.text);
+            EXPECT_EQ(last.icon, want.icon);
         }
 
         // What each fault must give, where the outcome does not depend on
         // the file system's sharing rules.
+        // A failure past the third is seen only by its name in the final
+        // box's list, which names the first three too: an entry whose
+        // name is among those three has its message in a box.
         std::multiset<std::string> captions;
         for (size_t i = 0; i + 1 < boxes.boxes.size(); ++i)
             captions.insert(boxes.boxes[i].caption + "|" + boxes.boxes[i].text);
+        auto shownOf = [&](const std::string& name, size_t want) {
+            if (!gathered)
+                return want;
+            size_t first = 0;
+            for (size_t i = 0; i < final.names.size() && i < 3; ++i)
+                first += final.names[i] == name;
+            EXPECT_EQ((size_t)std::count(final.names.begin(), final.names.end(), name), want)
+                << last.text;
+            return first;
+        };
         for (const Entry& e : entries) {
             SCOPED_TRACE(e.name + " (" + kFaultNames[e.fault] + ")");
             if (e.fault == kMissing) {
                 EXPECT_EQ(captions.count("File not found Error|ERROR : The file " + e.name +
                                          "could not be opened."),
-                          1u);
+                          shownOf(e.name, 1u));
             }
             if (e.fault == kShort || e.fault == kEmpty) {
                 EXPECT_EQ(captions.count("Size Error|ERROR : The file " + e.name +
                                          " is shorter than 65,536 bytes."),
-                          1u);
+                          shownOf(e.name, 1u));
             }
             if (e.fault == kLong) {
                 EXPECT_EQ(captions.count("Size Error|ERROR : The file " + e.name +
                                          " is longer than 65,536 bytes."),
-                          1u);
+                          shownOf(e.name, 1u));
             }
             if (e.fault == kHeldNoSharing) {
                 EXPECT_EQ(captions.count("File not found Error|ERROR : The file " + e.name +
                                          "could not be opened."),
-                          1u);
+                          shownOf(e.name, 1u));
             }
             if (backupBlocked && e.exists && e.original.size() == 65536 &&
                 e.fault != kHeldNoSharing) {
                 EXPECT_EQ(captions.count("Backup Error|ERROR : The file " + e.name +
                                          " could not be backed up."),
-                          e.fault == kDuplicated ? 2u : 1u);
+                          shownOf(e.name, e.fault == kDuplicated ? 2u : 1u));
             }
         }
 
@@ -348,6 +367,20 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
         }
         const CaughtBox& r = boxes.boxes.back();
         EXPECT_EQ(r.caption, "Restore Flicker files");
+        // Past three, the final box names them all, each such a texture.
+        const FinalBox restored = SplitFinal(r.text);
+        EXPECT_LE(changed, 3) << ShowBoxes(boxes.boxes);
+        if (!restored.names.empty() || restored.more > 0) {
+            EXPECT_EQ(changed, 3);
+            EXPECT_EQ(restored.more, 0) << r.text;
+            changed = (int)restored.names.size();
+            for (const std::string& name : restored.names) {
+                bool named = false;
+                for (const Entry& e : entries)
+                    named = named || (e.hadBackup && name == e.name);
+                EXPECT_TRUE(named) << name;
+            }
+        }
         int differ = 0;
         for (const std::string& name : inBackup) {
             std::string a, b;
@@ -355,12 +388,12 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
             if (!ReadFileBytes(textures + "\\" + name, &b) || a != b)
                 ++differ;
         }
-        if (r.text == "Restore operation completed.") {
+        if (restored.end == Restored((int)inBackup.size()).text) {
             EXPECT_EQ(r.icon, (UINT)MB_ICONINFORMATION);
             EXPECT_EQ(differ, 0) << "success reported, yet a texture differs from its backup";
         } else {
             int k = 0, n = 0;
-            ASSERT_EQ(sscanf(r.text.c_str(),
+            ASSERT_EQ(sscanf(restored.end.c_str(),
                              "Restore operation completed, but %d of %d files could not be copied back.",
                              &k, &n),
                       2)
@@ -383,23 +416,38 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
         // original the run moved, and names each texture it never wrote (one
         // whose name already had another file kept), which stays as it is.
         inBackup = DirExists(backup) ? ListFiles(backup) : std::vector<std::string>();
-        std::vector<std::string> left;
+        std::vector<std::string> left, leftNames;
         for (const Entry& e : entries)
-            if (e.hadBackup)
+            if (e.hadBackup) {
                 left.push_back(ChangedText(e.name));
+                leftNames.push_back(e.name);
+            }
         boxes.Clear();
         RestoreAndShow(ed, host.wnd);
-        ASSERT_EQ(boxes.boxes.size(), left.size() + 1);
+        // Each in its box, the first three; past them the final box names all.
+        ASSERT_EQ(boxes.boxes.size(), std::min(left.size(), (size_t)3) + 1);
         std::vector<std::string> named;
         for (size_t i = 0; i + 1 < boxes.boxes.size(); ++i)
             named.push_back(boxes.boxes[i].text);
         std::sort(named.begin(), named.end());
         std::sort(left.begin(), left.end());
-        EXPECT_EQ(named, left);
+        const FinalBox again = SplitFinal(boxes.boxes.back().text);
+        if (left.size() <= 3) {
+            EXPECT_EQ(named, left);
+            EXPECT_TRUE(again.names.empty()) << boxes.boxes.back().text;
+        } else {
+            for (const std::string& text : named)
+                EXPECT_TRUE(std::binary_search(left.begin(), left.end(), text)) << text;
+            std::vector<std::string> listed = again.names;
+            std::sort(listed.begin(), listed.end());
+            std::sort(leftNames.begin(), leftNames.end());
+            EXPECT_EQ(listed, leftNames);
+            EXPECT_EQ(again.more, 0);
+        }
         if (left.empty())
-            EXPECT_EQ(boxes.boxes.back().text, "Restore operation completed.");
+            EXPECT_EQ(again.end, Restored((int)inBackup.size()).text);
         else
-            EXPECT_EQ(boxes.boxes.back().text,
+            EXPECT_EQ(again.end,
                       "Restore operation completed, but " + std::to_string(left.size()) + " of " +
                           std::to_string(inBackup.size()) + " files could not be copied back.");
         for (const Entry& e : entries) {

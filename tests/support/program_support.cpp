@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include "../../resources/resource.h"
 #include "../../dialogs/dialogs.h"
 #include "../../textures/text.h"
@@ -47,10 +49,64 @@ const CaughtBox kDone = { "Task Completed", "Night light flicker removed.", MB_I
 
 CaughtBox Partly(int converted, int listed)
 {
-    return { "Task Completed",
-             "Night light flicker removed from " + std::to_string(converted) + " of " +
-                 std::to_string(listed) + " textures.",
+    return { converted == 0 ? "Nothing Converted" : "Task Completed",
+             "Night light flicker removed from " + Thousands(converted) + " of " +
+                 Thousands(listed) + " textures.",
              MB_ICONWARNING, NULL };
+}
+
+FinalBox SplitFinal(const std::string& text)
+{
+    FinalBox box = { text, {}, 0 };
+    size_t blank = text.find("\n\n");
+    if (blank == std::string::npos)
+        return box;
+    box.end = text.substr(0, blank);
+    std::string list = text.substr(blank + 2);
+    // "Not converted: A.R8, B.R8 and 12 more."
+    size_t colon = list.find(": ");
+    EXPECT_NE(colon, std::string::npos) << text;
+    EXPECT_TRUE(!list.empty() && list.back() == '.') << text;
+    if (colon == std::string::npos || list.empty())
+        return box;
+    list = list.substr(colon + 2, list.size() - colon - 3);
+    size_t and_ = list.rfind(" and ");
+    if (and_ != std::string::npos && list.size() > 5 && list.compare(list.size() - 5, 5, " more") == 0) {
+        std::string count = list.substr(and_ + 5, list.size() - and_ - 10);
+        std::string digits;
+        for (char c : count)
+            if (c != ',')
+                digits += c;
+        box.more = atoi(digits.c_str());
+        EXPECT_EQ(Thousands(box.more), count) << text;
+        list = list.substr(0, and_);
+    }
+    for (size_t at = 0; at <= list.size();) {
+        size_t comma = list.find(", ", at);
+        if (comma == std::string::npos)
+            comma = list.size();
+        box.names.push_back(list.substr(at, comma - at));
+        at = comma + 2;
+    }
+    return box;
+}
+
+std::string Thousands(int n)
+{
+    std::string digits = std::to_string(n);
+    for (int at = (int)digits.size() - 3; at > 0; at -= 3)
+        digits.insert((size_t)at, ",");
+    return digits;
+}
+
+CaughtBox Restored(int copied)
+{
+    std::string text = "Restore operation completed";
+    if (copied == 1)
+        text += ": 1 file copied back";
+    else if (copied > 1)
+        text += ": " + Thousands(copied) + " files copied back";
+    return { "Restore Flicker files", text + ".", MB_ICONINFORMATION, NULL };
 }
 
 Edition* InstallEdition(EditionId id, const std::string& install)
@@ -61,6 +117,15 @@ Edition* InstallEdition(EditionId id, const std::string& install)
     EXPECT_TRUE(CopyText(ed->installFolder, sizeof ed->installFolder, install.c_str())) << install;
     ed->present = true;
     return ed;
+}
+
+CaughtBox NamingAll(CaughtBox end, const std::string& what, const std::vector<std::string>& names)
+{
+    end.text += "\n\n" + what + ": ";
+    for (size_t i = 0; i < names.size(); ++i)
+        end.text += (i > 0 ? ", " : "") + names[i];
+    end.text += ".";
+    return end;
 }
 
 }  // namespace testsupport

@@ -33,7 +33,28 @@ struct ListHost {
 // entry was converted; and when `converted` of `listed` were.
 CaughtBox About(const char* caption, const std::string& text);
 extern const CaughtBox kDone;
+// (0 of `listed`: the warning of a run that converted nothing.)
 CaughtBox Partly(int converted, int listed);
+
+// A job's final box taken apart: the end's own text, and the names its list
+// of what was not done gives, with the count of "and N more" (no names and
+// 0 when it has no list).
+struct FinalBox {
+    std::string end;
+    std::vector<std::string> names;
+    int more;
+};
+FinalBox SplitFinal(const std::string& text);
+
+// A count as the program writes it: "2,014".
+std::string Thousands(int n);
+// The end of a restore that copied `copied` files back and failed none (no
+// count for a backup folder that held nothing), its owner left to the check.
+CaughtBox Restored(int copied);
+// A job's final box once more than three files failed: its text, a blank
+// line, then `what` ("Not converted", "Not copied back") naming the failed
+// files in order (at most twenty are ever named: give no more).
+CaughtBox NamingAll(CaughtBox end, const std::string& what, const std::vector<std::string>& names);
 
 // The edition's record pointing at `install`, made with its Texture folder
 // (of any length), and marked present. The other record is left as it is.

@@ -357,9 +357,11 @@ std::vector<RunCase> RunCases()
                           s.Planted(s.backup, "Aux.r8", 65536, 32);
                       },
                       { "CITY.R8", "COM1.R8", "nul.txt.R8", "AUX .R8", "con.r8", "LPT1.R8" },
+                      // Three boxes; the final one names all six.
                       { NotOpened("Aux.r8"), NotOpened("AUX .R8"), NotOpened("COM1.R8"),
-                        NotOpened("con.r8"), NotOpened("LPT1.R8"), NotOpened("nul.txt.R8"),
-                        Partly(1, 7) },
+                        NamingAll(Partly(1, 7), "Not converted",
+                                  { "Aux.r8", "AUX .R8", "COM1.R8", "con.r8", "LPT1.R8",
+                                    "nul.txt.R8" }) },
                       { { "CITY.R8", kConverted } } });
     cases.push_back({ "a texture path too long",
                       [](Scene& s) {
@@ -475,10 +477,13 @@ TEST(ConversionRun, Cases)
         for (const auto& o : c.outcomes)
             ExpectOutcome(scene, o.first, o.second);
         ExpectNothingLost(scene);
-        // The tick appears once a name was processed, whatever its outcome.
-        // (Its own style: the host window itself stays hidden.)
-        EXPECT_EQ((GetWindowLongA(host.tick, GWL_STYLE) & WS_VISIBLE) != 0,
-                  !c.listed.empty() && !c.refused);
+        // The tick appears once a name was converted, and never for a run
+        // that converted none. (Its own style: the host window itself
+        // stays hidden.)
+        bool converted = false;
+        for (const auto& o : c.outcomes)
+            converted = converted || o.second == kConverted || o.second == kKeptBackup;
+        EXPECT_EQ((GetWindowLongA(host.tick, GWL_STYLE) & WS_VISIBLE) != 0, converted);
         if (c.refused) {
             EXPECT_EQ(DirExists(scene.backup), backupThere);
         }

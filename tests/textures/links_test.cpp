@@ -77,8 +77,8 @@ struct Place {
     }
 };
 
-const CaughtBox kRestored = { "Restore Flicker files", "Restore operation completed.",
-                              MB_ICONINFORMATION, NULL };
+// A restore of the one backup, CITY.R8.
+const CaughtBox kRestored = Restored(1);
 
 struct LinkCase {
     const char* what;
@@ -343,14 +343,15 @@ TEST(Links, NamesWithPathPartsReachNothing)
     DeleteFileA(source.c_str());
     std::map<std::string, std::string> install = FolderTree(p.install);
 
-    // The recovery first, then the list in its (sorted) order.
+    // The recovery first, then the list in its (sorted) order: three boxes,
+    // then the final one naming all five as they are.
+    CaughtBox end = Partly(1, 6);
+    end.text += "\n\nNot converted: " + fromLinux + ", .., ..\\VICTIM.R8, \\VICTIM.R8, C:VICTIM.R8.";
     ExpectBoxes(p.Convert({ "..\\VICTIM.R8", "CITY.R8", "C:VICTIM.R8", "\\VICTIM.R8", ".." }),
                 { About("File not found Error", "ERROR : The file " + fromLinux + "could not be opened."),
                   About("File not found Error", "ERROR : The file ..could not be opened."),
                   About("File not found Error", "ERROR : The file ..\\VICTIM.R8could not be opened."),
-                  About("File not found Error", "ERROR : The file \\VICTIM.R8could not be opened."),
-                  About("File not found Error", "ERROR : The file C:VICTIM.R8could not be opened."),
-                  Partly(1, 6) },
+                  end },
                 p.host.wnd);
     EXPECT_FALSE(FileExists(above));
     EXPECT_EQ(Read(beside), MakeTexture(kTextureSize, 20));

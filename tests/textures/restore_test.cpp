@@ -123,7 +123,7 @@ TEST_F(Restore, TwiceIsOnce)
     Converted({ "CITY.R8", "URBAN.R8", "BURB.R8" });
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        ExpectRestore(ed, "Restore Flicker files", "Restore operation completed.",
+        ExpectRestore(ed, "Restore Flicker files", Restored((int)backups.size()).text,
                   MB_ICONINFORMATION);
         for (const auto& b : backups)
             ExpectRestored(b.first);
@@ -163,7 +163,7 @@ TEST_F(Restore, WorkingNameTakenIsLeftAlone)
         p.plant(at);
         std::map<std::string, std::string> before = FolderTree(textures);
         DWORD attrs = GetFileAttributesA(at.c_str());
-        ExpectRestore(ed, "Restore Flicker files", "Restore operation completed.", MB_ICONINFORMATION);
+        ExpectRestore(ed, "Restore Flicker files", Restored((int)backups.size()).text, MB_ICONINFORMATION);
         for (const auto& b : backups)
             ExpectRestored(b.first);
         // Nothing else changed or added in the texture folder.
@@ -183,7 +183,7 @@ TEST_F(Restore, ReadOnlyBackupGivesReadOnlyTexture)
 {
     Converted({ "CITY.R8", "URBAN.R8" });
     ASSERT_TRUE(SetFileAttributesA((backup + "\\CITY.R8").c_str(), FILE_ATTRIBUTE_READONLY));
-    ExpectRestore(ed, "Restore Flicker files", "Restore operation completed.", MB_ICONINFORMATION);
+    ExpectRestore(ed, "Restore Flicker files", Restored((int)backups.size()).text, MB_ICONINFORMATION);
     for (const auto& b : backups)
         ExpectRestored(b.first);
     EXPECT_NE(GetFileAttributesA((textures + "\\CITY.R8").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
@@ -225,7 +225,7 @@ TEST_F(Restore, EveryR8FileIsCopiedAndNothingElse)
     ASSERT_TRUE(WriteFileBytes(backup + "\\lower.r8", backups["lower.r8"]));
     ASSERT_TRUE(WriteFileBytes(backup + "\\README.TXT", "notes"));
     MakeDir(backup + "\\FOLDER.R8");
-    ExpectRestore(ed, "Restore Flicker files", "Restore operation completed.",
+    ExpectRestore(ed, "Restore Flicker files", Restored((int)backups.size()).text,
               MB_ICONINFORMATION);
     for (const auto& b : backups)
         ExpectRestored(b.first);
@@ -266,7 +266,7 @@ TEST_F(Restore, FailedCopiesAreCountedAndTheRestGoOn)
     EXPECT_TRUE(ReadFileBytes(textures + "\\C.R8", &now) && now == Remapped(backups["C.R8"]));
     // Once the obstacles are gone, a restore brings everything back.
     RemoveDirectoryA((textures + "\\B.R8").c_str());
-    ExpectRestore(ed, "Restore Flicker files", "Restore operation completed.",
+    ExpectRestore(ed, "Restore Flicker files", Restored((int)backups.size()).text,
               MB_ICONINFORMATION);
     for (const auto& b : backups)
         ExpectRestored(b.first);
@@ -312,8 +312,7 @@ TEST_F(Restore, Fs95GoneFolderOffersTheDefaultThatHoldsBackups)
                             " holds backups of this simulator's textures. Use that folder from "
                             "now on, and restore from it?",
                         MB_ICONQUESTION, NULL },
-                      { "Restore Flicker files", "Restore operation completed.", MB_ICONINFORMATION,
-                        NULL } },
+                      Restored(1) },
                     owner);
         std::string now;
         EXPECT_TRUE(ReadFileBytes(tex + "\\CITY.R8", &now) && now == original);
@@ -403,7 +402,7 @@ TEST_F(Restore, OnlyWhatARunWroteIsReplaced)
                         owner);
         else
             ExpectBoxes(catcher.boxes,
-                        { { "Restore Flicker files", "Restore operation completed.", MB_ICONINFORMATION, NULL } },
+                        { Restored(2) },
                         owner);
         ExpectRestored("URBAN.R8");
         std::string now;
@@ -484,15 +483,20 @@ TEST_F(Restore, NamesWithPathPartsOrOfDevicesAreRefused)
         ASSERT_TRUE(PlantFile(backup, n, MakeTexture(65536, 80))) << n;
     BoxCatcher catcher;
     RestoreAndShow(ed, owner);
+    // The first three in boxes of their own; the final box names all five.
     std::vector<CaughtBox> want;
+    std::vector<std::string> refused;
     for (const std::string& n : InListingOrder())
         if (n != "CITY.R8")
-            want.push_back({ "Restore Flicker files", "ERROR : The file " + n + " could not be opened.",
-                             MB_ICONERROR, NULL });
-    ASSERT_EQ(want.size(), 5u) << "Wine lists the names as they are";
-    want.push_back({ "Restore Flicker files",
-                     "Restore operation completed, but 5 of 6 files could not be copied back.",
-                     MB_ICONWARNING, NULL });
+            refused.push_back(n);
+    ASSERT_EQ(refused.size(), 5u) << "Wine lists the names as they are";
+    for (size_t i = 0; i < 3; ++i)
+        want.push_back({ "Restore Flicker files",
+                         "ERROR : The file " + refused[i] + " could not be opened.", MB_ICONERROR, NULL });
+    want.push_back(NamingAll({ "Restore Flicker files",
+                               "Restore operation completed, but 5 of 6 files could not be copied back.",
+                               MB_ICONWARNING, NULL },
+                             "Not copied back", refused));
     ExpectBoxes(catcher.boxes, want, owner);
     ExpectRestored("CITY.R8");
     EXPECT_FALSE(FileExists(tmp / "VICTIM.R8"));

@@ -1,0 +1,159 @@
+// The real program over many failures at once: however many files fail, a
+// run or a restore asks for four clicks at most, and a run that converted
+// nothing shows no sign of success.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "program_support.h"
+#include "support.h"
+
+using namespace testsupport;
+using e2e::Press;
+using e2e::Stedlite;
+
+namespace {
+
+// An FS98 install with the nine default textures, each `size` bytes, and
+// the program started on it.
+struct Install {
+    RealRegistry reg;
+    TempDir tmp;
+    std::string textures, backup;
+    std::vector<std::string> originals;
+    Stedlite app;
+    HWND main = NULL;
+
+    explicit Install(size_t size)
+    {
+        const std::string install = tmp / "FS98";
+        textures = install + "\\Texture";
+        backup = textures + "\\FlikBack";
+        MakeDir(install);
+        MakeDir(textures);
+        for (unsigned i = 0; i < 9; ++i) {
+            originals.push_back(MakeTexture(size, i + 1));
+            EXPECT_TRUE(WriteFileBytes(textures + "\\" + kDefaultTextures[i], originals.back()));
+        }
+        RegistrySandbox::SetString(HKEY_LOCAL_MACHINE, kFs98Key, "Path", install);
+        MakeDir(tmp / "app");
+        EXPECT_TRUE(app.Start(tmp / "app"));
+        main = app.WaitMainWindow();
+    }
+
+    // Every box until the one whose text starts with `end`, pressed OK,
+    // and then no other: the boxes in order.
+    std::vector<CaughtBox> BoxesUntil(const std::string& end)
+    {
+        std::vector<CaughtBox> boxes;
+        CaughtBox box;
+        while (boxes.size() < 12 && app.DismissMessageBox(&box)) {
+            boxes.push_back(box);
+            if (box.text.compare(0, end.size(), end) == 0)
+                break;
+        }
+        HWND more = NULL;
+        EXPECT_FALSE(app.WaitMessageBox(&box, &more, 1500)) << "a box after the last: " << box.text;
+        return boxes;
+    }
+};
+
+TEST(RealProgram, ARunOfNineShortTexturesShowsNoSignOfSuccess)
+{
+    Install in(1000);
+    ASSERT_NE(in.main, (HWND)NULL);
+    PostMessageA(in.main, WM_COMMAND, 201, 0);
+    HWND dlg = in.app.WaitWindow("Remove Flicker from FS98 Texture Files");
+    ASSERT_NE(dlg, (HWND)NULL);
+    Press(dlg, 220);
+    std::vector<CaughtBox> boxes = in.BoxesUntil("Night light flicker removed");
+    ASSERT_EQ(boxes.size(), 4u) << ShowBoxes(boxes);
+    for (size_t i = 0; i < 3; ++i)
+        ExpectBox(boxes[i], { "Size Error",
+                              std::string("ERROR : The file ") + kDefaultTextures[i] +
+                                  " is shorter than 65,536 bytes.",
+                              MB_ICONINFORMATION, dlg });
+    // No "Task Completed", no information icon, no tick: a warning naming
+    // all nine, in the list's order.
+    std::string all;
+    for (const char* name : kDefaultTextures)
+        all += (all.empty() ? "" : ", ") + std::string(name);
+    ExpectBox(boxes[3], { "Nothing Converted",
+                          "Night light flicker removed from 0 of 9 textures.\n\nNot converted: " +
+                              all + ".",
+                          MB_ICONWARNING, dlg });
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, 666)));
+    for (unsigned i = 0; i < 9; ++i) {
+        std::string now;
+        ASSERT_TRUE(ReadFileBytes(in.textures + "\\" + kDefaultTextures[i], &now));
+        EXPECT_TRUE(now == in.originals[i]) << kDefaultTextures[i];
+    }
+    EXPECT_TRUE(ListFiles(in.backup).empty());
+    Press(dlg, 2);
+    PostMessageA(in.app.WaitMainWindow(), WM_COMMAND, 205, 0);
+    EXPECT_EQ(in.app.WaitExit(), 0);
+}
+
+TEST(RealProgram, ARestoreLeavingNineChangedFilesAsksForFourClicks)
+{
+    Install in(65536);
+    ASSERT_NE(in.main, (HWND)NULL);
+    PostMessageA(in.main, WM_COMMAND, 201, 0);
+    HWND dlg = in.app.WaitWindow("Remove Flicker from FS98 Texture Files");
+    ASSERT_NE(dlg, (HWND)NULL);
+    Press(dlg, 220);
+    std::vector<CaughtBox> boxes = in.BoxesUntil("Night light flicker removed");
+    ASSERT_EQ(boxes.size(), 1u) << ShowBoxes(boxes);
+    EXPECT_EQ(boxes[0].text, "Night light flicker removed.");
+    Press(dlg, 2);
+    ASSERT_NE(in.app.WaitMainWindow(), (HWND)NULL);
+
+    // An add-on puts textures of its own over all nine converted ones.
+    std::vector<std::string> addOn;
+    for (unsigned i = 0; i < 9; ++i) {
+        addOn.push_back(MakeTexture(65536, 100 + i));
+        ASSERT_TRUE(WriteFileBytes(in.textures + "\\" + kDefaultTextures[i], addOn.back()));
+    }
+    PostMessageA(in.main, WM_COMMAND, 203, 0);
+    boxes = in.BoxesUntil("Restore operation completed");
+    ASSERT_EQ(boxes.size(), 4u) << ShowBoxes(boxes);
+    std::vector<std::string> named;
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(boxes[i].caption, "Restore Flicker files");
+        EXPECT_STREQ(IconName(boxes[i].icon), "error");
+        EXPECT_EQ(boxes[i].owner, in.main);
+        for (const char* name : kDefaultTextures)
+            if (boxes[i].text == std::string("ERROR : The file ") + name +
+                                     " was changed after it was converted, so it was not restored.")
+                named.push_back(name);
+    }
+    EXPECT_EQ(named.size(), 3u) << ShowBoxes(boxes);
+    // The last names all nine, the three above among them.
+    const FinalBox final = SplitFinal(boxes[3].text);
+    EXPECT_EQ(boxes[3].caption, "Restore Flicker files");
+    EXPECT_STREQ(IconName(boxes[3].icon), "warning");
+    EXPECT_EQ(final.end, "Restore operation completed, but 9 of 9 files could not be copied back.");
+    EXPECT_EQ(boxes[3].text.find("\n\nNot copied back: "), final.end.size()) << boxes[3].text;
+    std::vector<std::string> listed = final.names;
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, DefaultTextures()) << boxes[3].text;
+    EXPECT_EQ(final.more, 0);
+    for (size_t i = 0; i < named.size() && final.names.size() >= 3; ++i)
+        EXPECT_EQ(final.names[i], named[i]);
+    for (unsigned i = 0; i < 9; ++i) {
+        std::string now, kept;
+        ASSERT_TRUE(ReadFileBytes(in.textures + "\\" + kDefaultTextures[i], &now));
+        ASSERT_TRUE(ReadFileBytes(in.backup + "\\" + kDefaultTextures[i], &kept));
+        EXPECT_TRUE(now == addOn[i]) << kDefaultTextures[i];
+        EXPECT_TRUE(kept == in.originals[i]) << kDefaultTextures[i];
+    }
+    PostMessageA(in.main, WM_COMMAND, 205, 0);
+    EXPECT_EQ(in.app.WaitExit(), 0);
+}
+
+}  // namespace
