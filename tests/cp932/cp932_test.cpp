@@ -101,7 +101,7 @@ TEST(CodePage932, RunAndRestoreBelowAFolderWhoseNameEndsInTheBackslashByte)
 
     Stedlite app;
     ASSERT_TRUE(app.Start(b.app));
-    HWND dlg = e2e::AddAllTextures(app, names.size());
+    HWND dlg = e2e::ListAll(app, names.size(), {});
     ASSERT_NE(dlg, (HWND)NULL) << "the add-on was not listed";
     Press(dlg, IDC_CONVERT_RUN);
     ExpectBox(app, "Task Completed", "Night light flicker removed.", MB_ICONINFORMATION);

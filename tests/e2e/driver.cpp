@@ -169,7 +169,7 @@ HWND ListAll(Stedlite& app, size_t expected, const std::vector<std::string>& ext
     int n = 0;
     DWORD waited = GetTickCount();
     while ((n = (int)SendMessageA(addList, LB_GETCOUNT, 0, 0)) <= 0 &&
-           GetTickCount() - waited < 5000)
+           GetTickCount() - waited < 10000)
         Sleep(10);
     SendMessageA(addList, LB_SELITEMRANGEEX, 0, n - 1);
     int selected = (int)SendMessageA(addList, LB_GETSELCOUNT, 0, 0);
@@ -197,38 +197,6 @@ HWND ListAll(Stedlite& app, size_t expected, const std::vector<std::string>& ext
 void Press(HWND dialog, int id)
 {
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
-}
-
-HWND AddAllTextures(Stedlite& app, size_t expected)
-{
-    HWND main = app.WaitMainWindow();
-    if (main == NULL)
-        return NULL;
-    PostMessageA(main, WM_COMMAND, IDC_REMOVE_FS98, 0);
-    HWND dlg = app.WaitWindow("Remove Flicker from FS98 Texture Files");
-    if (dlg == NULL)
-        return NULL;
-    Press(dlg, IDC_ADD_TEXTURES);
-    HWND add = app.WaitWindow("Add Textures to remove flicker from");
-    if (add == NULL)
-        return NULL;
-    HWND addList = GetDlgItem(add, IDC_ADD_LIST);
-    int n = 0;
-    DWORD waited = GetTickCount();
-    while ((n = (int)SendMessageA(addList, LB_GETCOUNT, 0, 0)) <= 0 &&
-           GetTickCount() - waited < 10000)
-        Sleep(10);
-    SendMessageA(addList, LB_SELITEMRANGEEX, 0, n - 1);
-    Press(add, IDOK);
-    DWORD start = GetTickCount();
-    while (IsWindow(add) && GetTickCount() - start < 10000)
-        Sleep(5);
-    int listed = (int)SendMessageA(GetDlgItem(dlg, IDC_CONVERT_LIST), LB_GETCOUNT, 0, 0);
-    if (listed < 0 || (size_t)listed != expected) {
-        fprintf(stderr, "%d names listed, %zu expected\n", listed, expected);
-        return NULL;
-    }
-    return dlg;
 }
 
 }  // namespace e2e

@@ -47,10 +47,6 @@ private:
 // loop it starts cannot block the test).
 void Press(HWND dialog, int id);
 
-// Opens the FS98 conversion dialog and adds every name the Add Textures
-// dialog lists to the conversion list (after the nine it starts with); the
-// dialog once `expected` names are listed, or NULL.
-HWND AddAllTextures(Stedlite& app, size_t expected);
 
 // Opens the FS98 dialog, adds every texture of the folder to the nine names
 // it lists by itself, then `extra` names put in directly. Returns the

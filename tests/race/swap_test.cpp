@@ -442,7 +442,7 @@ TEST(SwappedFolders, NoRenameDuringARunOrARestoreGetsThrough)
             std::function<size_t()> done;
             if (row.op == RUN) {
                 // Every texture once: names already listed are not added again.
-                dlg = e2e::AddAllTextures(app, total);
+                dlg = e2e::ListAll(app, total, {});
                 ASSERT_NE(dlg, (HWND)NULL);
                 done = [&] { return CountFiles(f.backup); };
                 Press(dlg, IDC_CONVERT_RUN);

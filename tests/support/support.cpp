@@ -683,11 +683,20 @@ CaughtBox ReadMessageBox(HWND hwnd)
     DWORD pid = 0;
     GetWindowThreadProcessId(hwnd, &pid);
     if (iconCtl != NULL && pid != GetCurrentProcessId()) {
-        // Its pixels are read once the box has been drawn.
+        // Its pixels are read once the box has been drawn: until then the
+        // screen may still show an earlier box that stood at the same place
+        // (a question, then the error that follows its answer). So the box
+        // is made to paint itself first, and two reads must agree.
         DWORD start = GetTickCount();
-        do {
+        UINT last = 0xFFFFFFFF;
+        for (;;) {
+            RedrawWindow(hwnd, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
             box.icon = IconKindByPixels(iconCtl);
-        } while (box.icon == 0xFFFFFFFF && GetTickCount() - start < 3000 && (Sleep(20), true));
+            if ((box.icon != 0xFFFFFFFF && box.icon == last) || GetTickCount() - start >= 3000)
+                break;
+            last = box.icon;
+            Sleep(20);
+        }
     }
     box.owner = GetWindow(hwnd, GW_OWNER);
     return box;
