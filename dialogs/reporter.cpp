@@ -40,8 +40,9 @@ void ShowBox(void* ctx, const Outcome* what)
 
 void ShowStep(void* ctx, int entry, bool converted)
 {
-    HWND wnd = ((BoxReport*)ctx)->owner;
-    ShowRunStep(wnd, entry, converted);
+    BoxReport* box = (BoxReport*)ctx;
+    HWND wnd = box->owner;
+    ShowRunStep(wnd, entry, converted, &box->ticked);
     // After each entry, and at once after the first.
     if (entry >= 0)
         KeepWindowPainted(wnd, entry == 0);
@@ -114,14 +115,17 @@ bool FinalText(const Gathered* g, UINT notDone, const Outcome* end, char* text, 
     return true;
 }
 
-void ShowRunStep(HWND wnd, int entry, bool converted)
+void ShowRunStep(HWND wnd, int entry, bool converted, bool* ticked)
 {
     if (entry < 0 || !converted)
         SetCursor(LoadCursorA(NULL, IDC_WAIT));
-    if (entry >= 0 && converted) {
+    // Shown once: again for every texture it would cost a call to the
+    // window system each, a good part of a short run's time under Wine.
+    if (entry >= 0 && converted && !*ticked) {
         HWND tick = GetDlgItem(wnd, IDC_TICK);
         if (tick != NULL)
             ShowWindow(tick, SW_SHOW);
+        *ticked = true;
     }
 }
 

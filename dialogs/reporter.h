@@ -38,6 +38,7 @@ struct BoxReport {
     HWND owner;
     UINT notDone;
     Gathered gathered;
+    bool ticked;  // the tick shown for this job
 };
 
 // A reporter showing a job's outcomes on `box`'s window, `box` set up for
@@ -62,6 +63,7 @@ bool FinalText(const Gathered* g, UINT notDone, const Outcome* end, char* text, 
 // the wait cursor while it works (set again after an entry that was not
 // converted, whose box showed its own), the tick (IDC_TICK, if it has one)
 // once an entry was converted, never for a run that converted nothing.
-void ShowRunStep(HWND wnd, int entry, bool converted);
+// *ticked says it was shown already, by this job.
+void ShowRunStep(HWND wnd, int entry, bool converted, bool* ticked);
 
 #endif

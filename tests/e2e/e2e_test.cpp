@@ -146,6 +146,25 @@ bool SameFile(const std::string& a, const std::string& b)
            ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
+// Each of the nine default textures but `skip` after a run (its original
+// kept, the texture converted) or after a restore (the original back, and
+// still kept); `originals` in the order of kDefaultTextures.
+void ExpectDefaults(const std::string& textures, const std::string& backup,
+                    const std::vector<std::string>& originals, bool restored,
+                    const char* skip = NULL)
+{
+    for (unsigned i = 0; i < 9; ++i) {
+        if (skip != NULL && std::string(kDefaultTextures[i]) == skip)
+            continue;
+        SCOPED_TRACE(kDefaultTextures[i]);
+        std::string now, kept;
+        ASSERT_TRUE(ReadFileBytes(textures + "\\" + kDefaultTextures[i], &now));
+        ASSERT_TRUE(ReadFileBytes(backup + "\\" + kDefaultTextures[i], &kept));
+        EXPECT_TRUE(kept == originals[i]);
+        EXPECT_TRUE(now == (restored ? originals[i] : Remapped(originals[i])));
+    }
+}
+
 struct SecondNameRow {
     const char* what;
     bool restore;  // a restore, else a conversion run
@@ -308,16 +327,7 @@ TEST(RealProgram, NeverUsesAFileWithASecondName)
                                                   converted.compare(0, bytes.size(), bytes) == 0);
             EXPECT_FALSE(outsideOnes) << name << " holds the outside file's bytes";
         }
-        for (unsigned i = 0; i < 9; ++i) {
-            if (std::string(kDefaultTextures[i]) == kEvil)
-                continue;
-            SCOPED_TRACE(kDefaultTextures[i]);
-            std::string texture, kept;
-            ASSERT_TRUE(ReadFileBytes(textures + "\\" + kDefaultTextures[i], &texture));
-            ASSERT_TRUE(ReadFileBytes(backup + "\\" + kDefaultTextures[i], &kept));
-            EXPECT_TRUE(kept == originals[i]);
-            EXPECT_TRUE(texture == (row.restore ? originals[i] : Remapped(originals[i])));
-        }
+        ExpectDefaults(textures, backup, originals, row.restore, kEvil);
     };
     for (const SecondNameRow& row : rows) {
         SCOPED_TRACE(row.what);
@@ -495,14 +505,7 @@ TEST(RealProgram, AMovedSimulatorsBackupFolderIsNeverTakenForAnEmptyOne)
             EXPECT_EQ(DirExists(backup), row.backups != kNoFolder);
             return;
         }
-        for (unsigned i = 0; i < 9; ++i) {
-            SCOPED_TRACE(kDefaultTextures[i]);
-            std::string now, kept;
-            ASSERT_TRUE(ReadFileBytes(textures + "\\" + kDefaultTextures[i], &now));
-            ASSERT_TRUE(ReadFileBytes(backup + "\\" + kDefaultTextures[i], &kept));
-            EXPECT_TRUE(kept == originals[i]);
-            EXPECT_TRUE(now == (row.restore ? originals[i] : Remapped(originals[i])));
-        }
+        ExpectDefaults(textures, backup, originals, row.restore);
     };
     for (const MovedRow& row : rows) {
         SCOPED_TRACE(row.what);
