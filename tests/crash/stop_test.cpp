@@ -148,6 +148,29 @@ bool StoppedCounts(const std::string& text, const char* format, int* done, int* 
     return text == want;
 }
 
+const char kRunStopped[] =
+    "Stopped: night light flicker removed from %d of %d textures; the other %d were not started.";
+const char kRestoreStopped[] =
+    "Restore stopped: %d of %d files copied back; the other %d were not started.";
+
+// The box a job stopped at about half-way of `total` shows: caption, icon
+// and counts; *done is what it says was done, left -1 when the box is not
+// that.
+void ExpectStoppedBox(Stedlite& app, const char* format, int total, int* done)
+{
+    CaughtBox box;
+    ASSERT_TRUE(app.DismissMessageBox(&box, 60000));
+    EXPECT_EQ(box.caption, "Task Stopped");
+    EXPECT_STREQ(IconName(box.icon), "warning");
+    int did = -1, of = -1, rest = -1;
+    ASSERT_TRUE(StoppedCounts(box.text, format, &did, &of, &rest)) << box.text;
+    EXPECT_EQ(of, total);
+    EXPECT_GE(did, total / 2);
+    EXPECT_GT(rest, 0);
+    EXPECT_EQ(did + rest, total);
+    *done = did;
+}
+
 TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFinishes)
 {
     RealRegistry registry;
@@ -192,20 +215,10 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
         ASSERT_TRUE(w.reached) << "the title never showed half of the run done";
         EXPECT_GE(w.titles.size(), 2u) << "the count in the title did not change";
         EXPECT_TRUE(w.greyed) << "a control other than Close was enabled while the run worked";
-        CaughtBox box;
-        ASSERT_TRUE(app.DismissMessageBox(&box, 60000));
-        EXPECT_EQ(box.caption, "Task Stopped");
-        EXPECT_STREQ(IconName(box.icon), "warning");
-        int done = -1, of = -1, rest = -1;
-        ASSERT_TRUE(StoppedCounts(box.text,
-                                  "Stopped: night light flicker removed from %d of %d textures; "
-                                  "the other %d were not started.",
-                                  &done, &of, &rest))
-            << box.text;
-        EXPECT_EQ(of, total);
-        EXPECT_GE(done, total / 2);
-        EXPECT_GT(rest, 0);
-        EXPECT_EQ(done + rest, total);
+        int done = -1;
+        ExpectStoppedBox(app, kRunStopped, total, &done);
+        if (done < 0)
+            return;
         if (done > convertedSoFar)
             convertedSoFar = done;
         ASSERT_TRUE(IsWindow(dlg)) << "the dialog was closed";
@@ -269,20 +282,10 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
         if (restoredSoFar == 0)
             EXPECT_GE(w.titles.size(), 2u) << "the count in the title did not change";
         EXPECT_TRUE(w.greyed) << "a button was enabled while the restore worked";
-        CaughtBox box;
-        ASSERT_TRUE(app.DismissMessageBox(&box, 60000));
-        EXPECT_EQ(box.caption, "Task Stopped");
-        EXPECT_STREQ(IconName(box.icon), "warning");
-        int done = -1, of = -1, rest = -1;
-        ASSERT_TRUE(StoppedCounts(box.text,
-                                  "Restore stopped: %d of %d files copied back; the other %d "
-                                  "were not started.",
-                                  &done, &of, &rest))
-            << box.text;
-        EXPECT_EQ(of, total);
-        EXPECT_GE(done, total / 2);
-        EXPECT_GT(rest, 0);
-        EXPECT_EQ(done + rest, total);
+        int done = -1;
+        ExpectStoppedBox(app, kRestoreStopped, total, &done);
+        if (done < 0)
+            return;
         if (done > restoredSoFar)
             restoredSoFar = done;
         ASSERT_TRUE(IsWindow(main)) << "the main window was closed";
