@@ -11,6 +11,7 @@
 #include "files.h"
 #include "hold.h"
 #include "remap.h"
+#include "spelling.h"
 #include "outcome.h"
 #include "recovery.h"
 #include "../resources/resource.h"
@@ -26,6 +27,8 @@ struct RunFolders {
     bool backupUsable;
     // Both folders and every folder above them, for the whole run.
     HeldFolders held;
+    // The names the texture folder holds in more than one spelling.
+    Spellings spellings;
 };
 
 // A texture whose name is already backed up was left in place by its move.
@@ -143,6 +146,7 @@ bool PrepareRun(Edition* ed, const Reporter* rep, RunFolders* run)
 {
     run->backupUsable = false;
     InitHeld(&run->held);
+    InitSpellings(&run->spellings);
     if (!TextureFolder(ed, run->texture))
         run->texture[0] = '\0';  // each name's path is then refused as too long
     if (!HoldRunWays(ed, rep, run))
@@ -160,6 +164,8 @@ bool PrepareRun(Edition* ed, const Reporter* rep, RunFolders* run)
             !HoldRunWays(ed, rep, run))
             return false;
     }
+    if (run->texture[0] != '\0')
+        FindSpellings(&run->spellings, run->texture);
     run->backupUsable = ed->backupFolder[0] != '\0' && HoldBackupFolder(run, ed->backupFolder) &&
                         !(run->texture[0] != '\0' && SameFile(run->texture, ed->backupFolder));
     return true;
@@ -247,22 +253,36 @@ HANDLE ReadTexture(Edition* ed, const Reporter* rep, const char* path, const cha
 }
 
 // The texture was moved into the backup folder: its converted form is
-// written as a new file. A file already standing at its name means the move
-// left it where it was (its "backup" is the texture itself, under another
-// name): it has no backup and is not touched.
-bool WriteMoved(Edition* ed, const Reporter* rep, const char* texturePath, const char* name)
+// written as a new file. A file already standing at its name (another
+// spelling of it in a folder that tells case, or one made since the move)
+// means it cannot be written: the backup, still open on `moved` where the
+// system moves open files, is put back under the texture's name where it
+// can be, and the report says where it stands. `moved` is closed here.
+bool WriteMoved(Edition* ed, const Reporter* rep, const char* texturePath, const char* name,
+                HANDLE moved)
 {
     bool link = false;
     HANDLE file = OpenNoLink(texturePath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
                              CREATE_NEW, &link);
-    if (file == INVALID_HANDLE_VALUE) {
-        if (IsFile(texturePath))
-            ReportName(rep, IDS_BACKUP_FAILED, name, OUTCOME_FILE);
-        else
-            ReportPlain(rep, IDS_CREATE_FAILED, OUTCOME_FILE);
+    if (file != INVALID_HANDLE_VALUE) {
+        if (moved != INVALID_HANDLE_VALUE)
+            CloseHandle(moved);
+        return WriteConverted(ed, rep, file);
+    }
+    DWORD err = GetLastError();
+    bool standing = err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS || IsFile(texturePath);
+    if (!standing) {
+        if (moved != INVALID_HANDLE_VALUE)
+            CloseHandle(moved);
+        ReportPlain(rep, IDS_CREATE_FAILED, OUTCOME_FILE);
         return false;
     }
-    return WriteConverted(ed, rep, file);
+    bool back = moved != INVALID_HANDLE_VALUE && RenameByHandle(moved, texturePath, false) &&
+                IsOpenFileAt(moved, texturePath);
+    if (moved != INVALID_HANDLE_VALUE)
+        CloseHandle(moved);
+    ReportName(rep, back ? IDS_SPELLING : IDS_SPELLING_MOVED, name, OUTCOME_FILE);
+    return false;
 }
 
 // The move failed: the texture is still in place, open on `file` (closed
@@ -306,20 +326,33 @@ bool ConvertEntry(Edition* ed, const Reporter* rep, const RunFolders& run, const
         ReportName(rep, IDS_BACKUP_FAILED, name, OUTCOME_FILE);
         return false;
     }
-    // The texture stays open (shared for deleting) while it is moved: moved,
-    // it is the backup and is let go; not moved, it is rewritten through
-    // this handle or not at all. Where open files cannot be moved (Windows
-    // 95, 98 and ME, which have no links to follow) it is let go for the
-    // move and opened again for a rewrite in place.
-    bool keepOpen = CanMoveOpenFiles();
-    if (!keepOpen)
+    // Another spelling of the name in the folder (one that tells case)
+    // would meet the converted file's write after the move: refused first.
+    if (HasOtherSpelling(run.spellings, name)) {
         CloseHandle(file);
-    if (MoveFileA(texturePath, backupPath)) {
-        if (keepOpen)
-            CloseHandle(file);
-        return WriteMoved(ed, rep, texturePath, name);
+        ReportName(rep, IDS_SPELLING, name, OUTCOME_FILE);
+        return false;
     }
-    if (!keepOpen) {
+    // The texture stays open while it is moved, by this handle: moved, it
+    // is the backup, proved to stand at the backup's name; not moved, it is
+    // rewritten through this handle or not at all. Where open files cannot
+    // be moved (Windows 95, 98 and ME, which have no links to follow) it is
+    // let go for a move by name and opened again for a rewrite in place.
+    if (CanMoveOpenFiles()) {
+        if (RenameByHandle(file, backupPath, false)) {
+            // A rename carried out by the old path would have moved whatever
+            // was put there since the check: nothing is written then.
+            if (!IsOpenFileAt(file, backupPath)) {
+                CloseHandle(file);
+                ReportName(rep, IDS_BACKUP_FAILED, name, OUTCOME_FILE);
+                return false;
+            }
+            return WriteMoved(ed, rep, texturePath, name, file);
+        }
+    } else {
+        CloseHandle(file);
+        if (MoveFileA(texturePath, backupPath))
+            return WriteMoved(ed, rep, texturePath, name, INVALID_HANDLE_VALUE);
         bool link = false;
         file = OpenToRewrite(texturePath, &link, &writable);
         if (file == INVALID_HANDLE_VALUE) {
@@ -391,4 +424,5 @@ void RunConversion(Edition* ed, const char* const* names, int count, const Repor
             ReportRunEnd(rep, converted, count + unrecovered, recovered);
     }
     ReleaseHeld(&run.held);
+    FreeSpellings(&run.spellings);
 }

@@ -131,18 +131,209 @@ bool CanMoveOpenFiles()
 
 HANDLE OpenToRewrite(const char* path, bool* link, bool* writable)
 {
-    const DWORD share = FILE_SHARE_READ | (CanMoveOpenFiles() ? FILE_SHARE_DELETE : 0);
-    *writable = true;
-    HANDLE file = OpenNoLink(path, GENERIC_READ | GENERIC_WRITE, share, OPEN_EXISTING, link);
-    if (file != INVALID_HANDLE_VALUE || *link)
-        return file;
+    const DWORD del = CanMoveOpenFiles() ? DELETE : 0;
     // Read-only, or held by someone who shares reading only: read it all
-    // the same; a rewrite in place then fails as it would have.
-    DWORD err = GetLastError();
-    if (err != ERROR_ACCESS_DENIED && err != ERROR_SHARING_VIOLATION)
-        return file;
-    *writable = false;
-    return OpenNoLink(path, GENERIC_READ, share, OPEN_EXISTING, link);
+    // the same; a rewrite in place, or a move, then fails as it would have.
+    const DWORD tries[] = { GENERIC_READ | GENERIC_WRITE | del, GENERIC_READ | del, GENERIC_READ };
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (size_t i = 0; i < ARRAYSIZE(tries); ++i) {
+        if (i > 0 && tries[i] == tries[i - 1])
+            continue;
+        *writable = (tries[i] & GENERIC_WRITE) != 0;
+        file = OpenNoLink(path, tries[i], FILE_SHARE_READ, OPEN_EXISTING, link);
+        if (file != INVALID_HANDLE_VALUE || *link)
+            return file;
+        DWORD err = GetLastError();
+        if (err != ERROR_ACCESS_DENIED && err != ERROR_SHARING_VIOLATION)
+            return file;
+    }
+    return file;
+}
+
+namespace {
+
+// The classes and records of the by-handle calls, the same for
+// SetFileInformationByHandle (Vista on) and ntdll's NtSetInformationFile
+// (every NT, XP included); not in the headers of the XP API level.
+const int kFileBasicInfo = 0;
+const int kFileRenameInfo = 3;
+const int kFileDispositionInfo = 4;
+const int kFileIdInfo = 18;
+const ULONG kNtFileBasicInformation = 4;
+const ULONG kNtFileRenameInformation = 10;
+const ULONG kNtFileDispositionInformation = 13;
+
+struct BasicInfo {
+    LARGE_INTEGER creationTime;  // a zero time is left as it is
+    LARGE_INTEGER lastAccessTime;
+    LARGE_INTEGER lastWriteTime;
+    LARGE_INTEGER changeTime;
+    DWORD attributes;
+};
+
+struct RenameInfo {
+    BOOLEAN replaceIfExists;
+    HANDLE rootDirectory;
+    DWORD fileNameLength;  // in bytes, without the terminating zero
+    WCHAR fileName[MAX_PATH + 8];
+};
+
+struct DispositionInfo {
+    BOOLEAN deleteFile;
+};
+
+struct IdInfo {
+    ULONGLONG volumeSerialNumber;
+    BYTE fileId[16];
+};
+
+struct IoStatusBlock {
+    union {
+        LONG status;
+        PVOID pointer;
+    };
+    ULONG_PTR information;
+};
+
+typedef BOOL(WINAPI* SetInfoByHandleProc)(HANDLE, int, LPVOID, DWORD);
+typedef LONG(NTAPI* NtSetInformationFileProc)(HANDLE, IoStatusBlock*, PVOID, ULONG, ULONG);
+typedef ULONG(NTAPI* RtlNtStatusToDosErrorProc)(LONG);
+
+template <typename Proc>
+Proc LookUp(const char* module, const char* name)
+{
+    // Both modules are in every process from its start: GetModuleHandle
+    // finds them without a search that a planted DLL could answer.
+    HMODULE m = GetModuleHandleA(module);
+    return m == NULL ? NULL
+                     : reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(GetProcAddress(m, name)));
+}
+
+struct ByHandleCalls {
+    bool looked;
+    SetInfoByHandleProc setInfo;
+    NtSetInformationFileProc ntSetInfo;
+    RtlNtStatusToDosErrorProc toDosError;
+};
+
+const ByHandleCalls& Calls()
+{
+    static ByHandleCalls calls;
+    if (!calls.looked) {
+        calls.looked = true;
+        calls.setInfo = LookUp<SetInfoByHandleProc>("kernel32.dll", "SetFileInformationByHandle");
+        calls.ntSetInfo = LookUp<NtSetInformationFileProc>("ntdll.dll", "NtSetInformationFile");
+        calls.toDosError = LookUp<RtlNtStatusToDosErrorProc>("ntdll.dll", "RtlNtStatusToDosError");
+    }
+    return calls;
+}
+
+// One record set on the handle: through kernel32 where it has the call,
+// else straight through ntdll, whose record is the same.
+bool SetInfo(HANDLE file, int win32Class, ULONG ntClass, void* info, DWORD size)
+{
+    const ByHandleCalls& calls = Calls();
+    if (calls.setInfo != NULL)
+        return calls.setInfo(file, win32Class, info, size) != FALSE;
+    if (calls.ntSetInfo == NULL) {
+        SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+        return false;
+    }
+    IoStatusBlock io = {};
+    LONG status = calls.ntSetInfo(file, &io, info, size, ntClass);
+    if (status >= 0)
+        return true;
+    SetLastError(calls.toDosError != NULL ? calls.toDosError(status) : ERROR_ACCESS_DENIED);
+    return false;
+}
+
+}  // namespace
+
+bool RenameByHandle(HANDLE file, const char* dest, bool replace)
+{
+    // The system's own form of a full path, which every version takes as
+    // it is: "\??\" and the path in UTF-16.
+    RenameInfo info = {};
+    info.replaceIfExists = replace ? TRUE : FALSE;
+    info.rootDirectory = NULL;
+    static const WCHAR kPrefix[] = { L'\\', L'?', L'?', L'\\' };
+    const int prefix = (int)ARRAYSIZE(kPrefix);
+    memcpy(info.fileName, kPrefix, prefix * sizeof(WCHAR));
+    int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, dest, -1, info.fileName + prefix,
+                                (int)ARRAYSIZE(info.fileName) - prefix);
+    if (n <= 1) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
+    info.fileNameLength = (DWORD)(prefix + n - 1) * sizeof(WCHAR);
+    return SetInfo(file, kFileRenameInfo, kNtFileRenameInformation, &info, sizeof info);
+}
+
+bool SetAttributesByHandle(HANDLE file, DWORD attrs)
+{
+    BasicInfo info = {};
+    info.attributes = attrs;
+    return SetInfo(file, kFileBasicInfo, kNtFileBasicInformation, &info, sizeof info);
+}
+
+bool DeleteByHandle(HANDLE file)
+{
+    DispositionInfo info = { TRUE };
+    return SetInfo(file, kFileDispositionInfo, kNtFileDispositionInformation, &info, sizeof info);
+}
+
+namespace {
+
+// A file's volume and number. The identity record of Windows 8 on comes
+// from the handle alone; the whole record older systems offer also queries
+// the volume, which costs more under Wine.
+struct Identity {
+    ULONGLONG volume;
+    DWORD indexHigh;
+    DWORD indexLow;
+    BYTE id[16];
+    bool wide;
+};
+
+bool IdentityOf(HANDLE file, Identity* out)
+{
+    GetInfoByHandleExProc getInfoEx = InfoByHandleEx();
+    IdInfo id;
+    if (getInfoEx != NULL && getInfoEx(file, kFileIdInfo, &id, sizeof id)) {
+        out->volume = id.volumeSerialNumber;
+        memcpy(out->id, id.fileId, sizeof out->id);
+        out->indexHigh = out->indexLow = 0;
+        out->wide = true;
+        return true;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info))
+        return false;
+    out->volume = info.dwVolumeSerialNumber;
+    out->indexHigh = info.nFileIndexHigh;
+    out->indexLow = info.nFileIndexLow;
+    memset(out->id, 0, sizeof out->id);
+    out->wide = false;
+    return true;
+}
+
+}  // namespace
+
+bool IsOpenFileAt(HANDLE file, const char* path)
+{
+    // Its attributes only: the open takes no part in sharing, so a program
+    // holding the file neither makes the proof fail nor is disturbed.
+    HANDLE there = CreateFileA(path, FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, NULL);
+    if (there == INVALID_HANDLE_VALUE)
+        return false;
+    Identity a, b;
+    bool same = IdentityOf(file, &a) && IdentityOf(there, &b) && a.wide == b.wide &&
+                a.volume == b.volume && a.indexHigh == b.indexHigh && a.indexLow == b.indexLow &&
+                memcmp(a.id, b.id, sizeof a.id) == 0;
+    CloseHandle(there);
+    return same;
 }
 
 bool IsFile(const char* path)
@@ -196,7 +387,7 @@ bool WriteBlock(HANDLE file, const uint8_t* block, DWORD size)
     return WriteFile(file, block, size, &written, NULL) && written == size;
 }
 
-bool ForEachR8(const char* folder, R8Visitor each, void* ctx)
+bool ForEachR8(const char* folder, R8Visitor each, void* ctx, bool folders)
 {
     char pattern[FOLDER_CAP];
     if (!JoinText(pattern, sizeof pattern, folder, "\\*.r8", NULL))
@@ -212,7 +403,7 @@ bool ForEachR8(const char* folder, R8Visitor each, void* ctx)
                err == ERROR_NO_MORE_FILES || err == ERROR_DIRECTORY || err == ERROR_INVALID_NAME;
     }
     do {
-        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !each(&fd, ctx))
+        if ((folders || !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) && !each(&fd, ctx))
             break;
     } while (FindNextFileA(search, &fd));
     FindClose(search);

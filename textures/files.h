@@ -32,12 +32,34 @@ HANDLE OpenNoLink(const char* path, DWORD access, DWORD share, DWORD disposition
 // Not on Windows 95, 98 and ME, which know no links or second names either.
 bool CanMoveOpenFiles();
 
-// A file to be read and, where the caller decides so, rewritten in place:
-// opened for reading and writing where it may be, else for reading only
-// (*writable tells which), never through a link, shared for reading and for
-// deleting where the system can (CanMoveOpenFiles), so that the program's
-// own move of it still works while it is open.
+// A file to be read and, where the caller decides so, rewritten in place or
+// moved: opened for reading and writing where it may be, else for reading
+// only (*writable tells which), never through a link, shared for reading
+// only. Where the system can move open files (CanMoveOpenFiles) it is
+// opened with DELETE access too, so that its move goes through this handle
+// (RenameByHandle); no other program can then rename or delete it while it
+// is open. Where DELETE is not given (a program holding it without delete
+// sharing) it is opened without, and a move of it fails as it would have.
 HANDLE OpenToRewrite(const char* path, bool* link, bool* writable);
+
+// Steps on a file that was checked on its handle, taken through that
+// handle and never by its name again (not on Windows 95, 98 and ME, see
+// CanMoveOpenFiles, where they fail). The handle needs DELETE access for a
+// rename or a removal. Each sets the last error on failure.
+//
+// Renames the open file to `dest` (a full path in the same volume),
+// replacing a file there only when `replace` is set.
+bool RenameByHandle(HANDLE file, const char* dest, bool replace);
+// Sets the attributes of the open file.
+bool SetAttributesByHandle(HANDLE file, DWORD attrs);
+// Marks the open file for deletion when its last handle closes.
+bool DeleteByHandle(HANDLE file);
+
+// Is what stands at `path` itself (no link followed) the very file open on
+// `file`? A rename by handle proves itself with this: a system that carries
+// it out by the old path (Wine does) would have moved whatever was put at
+// that path meanwhile, and left the open file where it was.
+bool IsOpenFileAt(HANDLE file, const char* path);
 
 // Is there a file (not a folder) at `path`?
 bool IsFile(const char* path);
@@ -60,10 +82,10 @@ bool WriteBlock(HANDLE file, const uint8_t* block, DWORD size);
 typedef bool (*R8Visitor)(const WIN32_FIND_DATAA* found, void* ctx);
 
 // Calls `each` for every entry of `folder` that matches "*.r8" and is not a
-// folder. False when the folder could not be searched, which says nothing of
+// folder (folders too when `folders` is set). False when the folder could not be searched, which says nothing of
 // what it holds: the pattern does not fit its field, or the search failed
 // for another reason than a folder that is gone, is no folder or holds no R8
 // file (each of which is a search that found nothing).
-bool ForEachR8(const char* folder, R8Visitor each, void* ctx);
+bool ForEachR8(const char* folder, R8Visitor each, void* ctx, bool folders = false);
 
 #endif

@@ -194,12 +194,12 @@ Standing TextureStanding(const char* dest, HANDLE from, DWORD got)
 }
 
 // The copy takes the place of `dest`: a link standing at `dest` is
-// replaced, never written through.
-bool ReplaceWith(const char* temp, const char* dest)
+// replaced, never written through. Windows 95, 98 and ME, which have no
+// links, rename by name, and 98 has no MoveFileEx.
+bool ReplaceByName(const char* temp, const char* dest)
 {
     if (MoveFileExA(temp, dest, MOVEFILE_REPLACE_EXISTING))
         return true;
-    // Windows 98 has no MoveFileEx (and no links).
     if (GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)
         return false;
     DeleteFileA(dest);
@@ -208,25 +208,42 @@ bool ReplaceWith(const char* temp, const char* dest)
 
 // The backup copied into the restore's folder and renamed into place: the
 // texture is never left half written, and gets the backup's bytes,
-// attributes and time of last change.
+// attributes and time of last change. The copy is made, renamed, proved
+// and, when it is not put in place, removed through the handle it was made
+// on, so that nothing put at its name meanwhile is touched.
 bool CopyInto(Restoring* r, HANDLE from, DWORD got, DWORD attrs, const FILETIME& changed,
               const char* dest)
 {
     char temp[FOLDER_CAP];
     if (!EnsureTempFolder(r) || !JoinText(temp, sizeof temp, r->temp, "\\copy.tmp", NULL))
         return false;
-    HANDLE to = CreateFileA(temp, GENERIC_WRITE, 0, NULL, CREATE_NEW,
+    const bool byHandle = CanMoveOpenFiles();
+    HANDLE to = CreateFileA(temp, GENERIC_WRITE | (byHandle ? DELETE : 0), 0, NULL, CREATE_NEW,
                             attrs ? attrs : FILE_ATTRIBUTE_NORMAL, NULL);
     if (to == INVALID_HANDLE_VALUE)
         return false;
     bool ok = WriteBlock(to, g_backupBlock, got) && CopyContents(from, to) &&
               SetFileTime(to, NULL, NULL, &changed);
-    CloseHandle(to);
-    if (ok && ReplaceWith(temp, dest))
+    if (!byHandle) {
+        CloseHandle(to);
+        if (ok && ReplaceByName(temp, dest))
+            return true;
+        // Only this restore's own copy is deleted, in its own held folder.
+        SetFileAttributesA(temp, FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(temp);
+        return false;
+    }
+    bool placed = ok && RenameByHandle(to, dest, true);
+    // A rename carried out by the old path would have put whatever stood
+    // at the copy's name in the texture's place: that is not counted.
+    if (placed && IsOpenFileAt(to, dest)) {
+        CloseHandle(to);
         return true;
-    // Only this restore's own copy is deleted, in its own held folder.
-    SetFileAttributesA(temp, FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(temp);
+    }
+    // A read-only copy cannot be deleted until it is not.
+    SetAttributesByHandle(to, FILE_ATTRIBUTE_NORMAL);
+    DeleteByHandle(to);
+    CloseHandle(to);
     return false;
 }
 
@@ -335,8 +352,16 @@ bool RestoreFound(const WIN32_FIND_DATAA* fd, void* ctx)
         return false;
     }
     ++count->found;
-    if (!RestoreOne(count->r, fd->cFileName))
+    // A folder, or a link to one, under a backup's name holds no backup:
+    // it is named, and counted among what was not copied back.
+    if (fd->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        bool link = (fd->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        ReportName(count->r->rep, link ? IDS_RESTORE_FILE_LINK : IDS_RESTORE_FOLDER, fd->cFileName,
+                   OUTCOME_FILE);
         ++count->failed;
+    } else if (!RestoreOne(count->r, fd->cFileName)) {
+        ++count->failed;
+    }
     return true;
 }
 
@@ -348,8 +373,8 @@ void RestoreAll(Restoring* r)
     // The folder searched once more, names only, so that the progress can
     // say "N of M" (a small part of the copies' cost).
     RestoreCount count = { r, 0, 0, 0, false };
-    ForEachR8(r->backup, CountFound, &count.total);
-    bool searched = ForEachR8(r->backup, RestoreFound, &count);
+    ForEachR8(r->backup, CountFound, &count.total, true);
+    bool searched = ForEachR8(r->backup, RestoreFound, &count, true);
     int found = count.found;
     int failed = count.failed;
     RemoveTempFolder(r);
