@@ -215,10 +215,11 @@ bool BuildPaths(const Edition* ed, const RunFolders& run, const Reporter* rep, c
 // file that was checked and read. A short file is refused: it would be
 // written out with bytes of another texture; so is a longer one, whose end
 // would be cut off without a word.
-HANDLE ReadTexture(Edition* ed, const Reporter* rep, const char* path, const char* name, bool* writable)
+HANDLE ReadTexture(Edition* ed, const Reporter* rep, const char* path, const char* name, bool* writable,
+                   bool* movable)
 {
     bool link = false;
-    HANDLE file = OpenToRewrite(path, &link, writable);
+    HANDLE file = OpenToRewrite(path, &link, writable, movable);
     if (link) {
         ReportName(rep, IDS_FILE_LINK, name, OUTCOME_FILE);
         return INVALID_HANDLE_VALUE;
@@ -318,7 +319,8 @@ bool ConvertEntry(Edition* ed, const Reporter* rep, const RunFolders& run, const
         !BuildPaths(ed, run, rep, name, texturePath, backupPath))
         return false;
     bool writable = false;
-    HANDLE file = ReadTexture(ed, rep, texturePath, name, &writable);
+    bool movable = false;
+    HANDLE file = ReadTexture(ed, rep, texturePath, name, &writable, &movable);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     if (!run.backupUsable) {
@@ -339,7 +341,7 @@ bool ConvertEntry(Edition* ed, const Reporter* rep, const RunFolders& run, const
     // be moved (Windows 95, 98 and ME, which have no links to follow) it is
     // let go for a move by name and opened again for a rewrite in place.
     if (CanMoveOpenFiles()) {
-        if (RenameByHandle(file, backupPath, false)) {
+        if (movable && RenameByHandle(file, backupPath, false)) {
             // A rename carried out by the old path would have moved whatever
             // was put there since the check: nothing is written then.
             if (!IsOpenFileAt(file, backupPath)) {

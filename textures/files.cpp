@@ -129,7 +129,7 @@ bool CanMoveOpenFiles()
     return (GetVersion() & 0x80000000u) == 0;
 }
 
-HANDLE OpenToRewrite(const char* path, bool* link, bool* writable)
+HANDLE OpenToRewrite(const char* path, bool* link, bool* writable, bool* movable)
 {
     const DWORD del = CanMoveOpenFiles() ? DELETE : 0;
     // Read-only, or held by someone who shares reading only: read it all
@@ -140,6 +140,8 @@ HANDLE OpenToRewrite(const char* path, bool* link, bool* writable)
         if (i > 0 && tries[i] == tries[i - 1])
             continue;
         *writable = (tries[i] & GENERIC_WRITE) != 0;
+        if (movable != NULL)
+            *movable = (tries[i] & DELETE) != 0;
         file = OpenNoLink(path, tries[i], FILE_SHARE_READ, OPEN_EXISTING, link);
         if (file != INVALID_HANDLE_VALUE || *link)
             return file;

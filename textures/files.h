@@ -39,8 +39,11 @@ bool CanMoveOpenFiles();
 // opened with DELETE access too, so that its move goes through this handle
 // (RenameByHandle); no other program can then rename or delete it while it
 // is open. Where DELETE is not given (a program holding it without delete
-// sharing) it is opened without, and a move of it fails as it would have.
-HANDLE OpenToRewrite(const char* path, bool* link, bool* writable);
+// sharing) it is opened without, and a move of it fails as it would have;
+// *movable, when given, tells whether DELETE was given. (Wine renames by a
+// handle that lacks it, and past another handle that does not share
+// deleting: the caller asks.)
+HANDLE OpenToRewrite(const char* path, bool* link, bool* writable, bool* movable = NULL);
 
 // Steps on a file that was checked on its handle, taken through that
 // handle and never by its name again (not on Windows 95, 98 and ME, see
