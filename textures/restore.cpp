@@ -36,6 +36,9 @@ struct Restoring {
     // one in the texture folder would be looked for among all its files.
     char temp[FOLDER_CAP];
     HANDLE tempHeld;
+    // The number of the next copy's name in that folder: a name something
+    // else took meanwhile is left to it.
+    unsigned nextCopy;
     bool tempMade;
     bool tempTried;
 };
@@ -214,12 +217,25 @@ bool ReplaceByName(const char* temp, const char* dest)
 bool CopyInto(Restoring* r, HANDLE from, DWORD got, DWORD attrs, const FILETIME& changed,
               const char* dest)
 {
-    char temp[FOLDER_CAP];
-    if (!EnsureTempFolder(r) || !JoinText(temp, sizeof temp, r->temp, "\\copy.tmp", NULL))
+    if (!EnsureTempFolder(r))
         return false;
     const bool byHandle = CanMoveOpenFiles();
-    HANDLE to = CreateFileA(temp, GENERIC_WRITE | (byHandle ? DELETE : 0), 0, NULL, CREATE_NEW,
-                            attrs ? attrs : FILE_ATTRIBUTE_NORMAL, NULL);
+    char temp[FOLDER_CAP];
+    HANDLE to = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 32 && to == INVALID_HANDLE_VALUE; ++attempt) {
+        char leaf[32];
+        if (FAILED(StringCchPrintfA(leaf, ARRAYSIZE(leaf), "\\copy%u.tmp", r->nextCopy)) ||
+            !JoinText(temp, sizeof temp, r->temp, leaf, NULL))
+            return false;
+        to = CreateFileA(temp, GENERIC_WRITE | (byHandle ? DELETE : 0), 0, NULL, CREATE_NEW,
+                         attrs ? attrs : FILE_ATTRIBUTE_NORMAL, NULL);
+        if (to == INVALID_HANDLE_VALUE) {
+            DWORD err = GetLastError();
+            if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS)
+                return false;
+            ++r->nextCopy;
+        }
+    }
     if (to == INVALID_HANDLE_VALUE)
         return false;
     bool ok = WriteBlock(to, g_backupBlock, got) && CopyContents(from, to) &&
@@ -240,6 +256,8 @@ bool CopyInto(Restoring* r, HANDLE from, DWORD got, DWORD attrs, const FILETIME&
         CloseHandle(to);
         return true;
     }
+    // Whatever may stand at this copy's name now is left to it.
+    ++r->nextCopy;
     // A read-only copy cannot be deleted until it is not.
     SetAttributesByHandle(to, FILE_ATTRIBUTE_NORMAL);
     DeleteByHandle(to);
@@ -441,6 +459,7 @@ void RestoreFlicker(const Edition* ed, const Reporter* rep)
         r.texture = textureFolder;
         r.temp[0] = '\0';
         r.tempHeld = INVALID_HANDLE_VALUE;
+        r.nextCopy = 0;
         r.tempMade = false;
         r.tempTried = false;
         RestoreAll(&r);
