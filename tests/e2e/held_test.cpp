@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -287,6 +288,121 @@ TEST(HeldAtItsFileCalls, ASwappedNameIsNeverMovedWrittenOrCounted)
     for (const HeldRow& row : rows) {
         SCOPED_TRACE(row.what);
         check(row);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Names of the folder exactly as stored (the test's own ListFiles gives
+// them in capitals).
+std::vector<std::string> StoredNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(fd.cFileName);
+    while (FindNextFileA(h, &fd));
+    FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A folder that tells case apart, as a Linux disk under Wine: CITY.R8 and
+// city.r8 side by side, the second made from the Linux side either before
+// the run (refused before anything moves) or while the program is held at
+// CITY.R8's move (met after it). Either way the box says what was done:
+// CITY.R8 is untouched in the Texture folder, or kept in the backup folder
+// and said to be, never converted over the other file nor called not
+// backed up.
+TEST(TwoSpellings, RefusedBeforeTheMoveOrToldTruthfullyAfterIt)
+{
+    for (bool afterMove : { false, true }) {
+        SCOPED_TRACE(afterMove ? "the other spelling made during the move" : "both there before the run");
+        RealRegistry reg;
+        Fixture f;
+        for (unsigned i = 0; i < 9; ++i) {
+            f.originals.push_back(MakeTexture(65536, 20 + i));
+            ASSERT_TRUE(WriteFileBytes(f.textures + "\\" + kDefaultTextures[i], f.originals.back()));
+        }
+        std::string cityOriginal;
+        for (unsigned i = 0; i < 9; ++i)
+            if (std::string(kDefaultTextures[i]) == "CITY.R8")
+                cityOriginal = f.originals[i];
+        const std::string other = MakeTexture(65536, 33);
+        RegistrySandbox::SetString(HKEY_LOCAL_MACHINE, kFs98Key, "Path", f.install);
+        if (!afterMove)
+            ASSERT_TRUE(PlantFile(f.textures, "city.r8", other));
+        bool planted = false;
+        Debugger debugger;
+        debugger.OnCallTo("kernel32.dll", "SetFileInformationByHandle", [&](const HeldCall& call) {
+            if (afterMove && !planted && EndsWith(RenameTarget(call), "\\FlikBack\\CITY.R8"))
+                planted = PlantFile(f.textures, "city.r8", other);
+        });
+        std::vector<CaughtBox> got;
+        {
+            Stedlite app;
+            ASSERT_TRUE(app.StartDebugged(f.tmp / "app", &debugger));
+            HWND main = app.WaitMainWindow();
+            ASSERT_NE(main, (HWND)NULL);
+            PostMessageA(main, WM_COMMAND, 201, 0);
+            HWND dlg = app.WaitWindow("Remove Flicker from FS98 Texture Files");
+            ASSERT_NE(dlg, (HWND)NULL);
+            Press(dlg, 220);
+            got = Boxes(app, "Task Completed", 4);
+            Press(dlg, 2);
+            ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dlg); }));
+            PostMessageA(main, WM_COMMAND, 205, 0);
+            EXPECT_EQ(app.WaitExit(), 0);
+        }
+        debugger.Join();
+        EXPECT_EQ(planted, afterMove);
+        std::vector<std::string> stored = StoredNames(f.textures);
+        std::string all;
+        for (const std::string& n : stored)
+            all += n + " ";
+        std::string bytes;
+        EXPECT_TRUE(ReadFileBytes(f.textures + "\\city.r8", &bytes) && bytes == other);
+        bool cityThere = std::find(stored.begin(), stored.end(), "CITY.R8") != stored.end();
+        bool cityKept = ReadFileBytes(f.backup + "\\CITY.R8", &bytes) && bytes == cityOriginal;
+        const CaughtBox runEnd = { "Task Completed", "Night light flicker removed from 8 of 9 textures.",
+                                   MB_ICONWARNING, NULL };
+        if (!afterMove) {
+            // Refused before anything moved: untouched where it was.
+            EXPECT_TRUE(cityThere) << all;
+            EXPECT_FALSE(cityKept);
+            EXPECT_TRUE(ReadFileBytes(f.textures + "\\CITY.R8", &bytes) && bytes == cityOriginal);
+            ExpectBoxesAre(got, { { "Backup Error",
+                                    "ERROR : The file CITY.R8 could not be converted: another file of "
+                                    "that name is in the folder.",
+                                    MB_ICONINFORMATION, NULL },
+                                  runEnd });
+        } else {
+            // Its name taken by the other spelling, which under Wine every
+            // lookup of CITY.R8 then finds, so it cannot be put back: kept,
+            // and said so.
+            EXPECT_FALSE(cityThere) << all;
+            EXPECT_TRUE(cityKept);
+            ExpectBoxesAre(got, { { "Backup Error",
+                                    "ERROR : The file CITY.R8 was backed up but not converted: another "
+                                    "file of that name is in the folder.",
+                                    MB_ICONINFORMATION, NULL },
+                                  runEnd });
+        }
+        EXPECT_EQ(stored.size(), afterMove ? 9u : 10u) << all;
+        for (unsigned i = 0; i < 9; ++i) {
+            const std::string name = kDefaultTextures[i];
+            if (name == "CITY.R8")
+                continue;
+            std::string texture, kept;
+            EXPECT_TRUE(ReadFileBytes(f.textures + "\\" + name, &texture) && texture == Remapped(f.originals[i]));
+            EXPECT_TRUE(ReadFileBytes(f.backup + "\\" + name, &kept) && kept == f.originals[i]);
+        }
     }
 }
 
