@@ -43,6 +43,13 @@ std::string RenameTarget(const HeldCall& call)
     return call.Wide(info + 12, length);
 }
 
+// Windows 95, 98 and ME (a prefix set to report 98): the program moves by
+// name there, as it always did, those systems having no links.
+bool NineX()
+{
+    return (GetVersion() & 0x80000000u) != 0;
+}
+
 bool EndsWith(const std::string& s, const std::string& end)
 {
     return s.size() >= end.size() && _stricmp(s.c_str() + s.size() - end.size(), end.c_str()) == 0;
@@ -155,6 +162,8 @@ TEST(HeldAtItsFileCalls, ASwappedNameIsNeverMovedWrittenOrCounted)
         { "the restore's copy swapped for a hard link before it replaces the texture", true, kHardLink, false },
         { "the same, the replace failing (the texture held without delete sharing)", true, kHardLink, true },
     };
+    if (NineX())
+        GTEST_SKIP() << "Windows 95, 98 and ME move and rename by name";
     auto check = [&](const HeldRow& row) {
         RealRegistry reg;
         Fixture f;
@@ -342,6 +351,11 @@ TEST(TwoSpellings, RefusedBeforeTheMoveOrToldTruthfullyAfterIt)
         Debugger debugger;
         debugger.OnCallTo("kernel32.dll", "SetFileInformationByHandle", [&](const HeldCall& call) {
             if (afterMove && !planted && EndsWith(RenameTarget(call), "\\FlikBack\\CITY.R8"))
+                planted = PlantFile(f.textures, "city.r8", other);
+        });
+        // Where the move is by name.
+        debugger.OnCallTo("kernel32.dll", "MoveFileA", [&](const HeldCall& call) {
+            if (afterMove && !planted && EndsWith(call.String(call.Arg(1)), "\\FlikBack\\CITY.R8"))
                 planted = PlantFile(f.textures, "city.r8", other);
         });
         std::vector<CaughtBox> got;
