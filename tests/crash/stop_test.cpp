@@ -282,8 +282,9 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
         ASSERT_TRUE(w.reached) << "the title never showed half of the restore done";
         // A later restore finds its first half already back and passes over
         // it at once: the first shows the count moving.
-        if (restoredSoFar == 0)
+        if (restoredSoFar == 0) {
             EXPECT_GE(w.titles.size(), 2u) << "the count in the title did not change";
+        }
         EXPECT_TRUE(w.greyed) << "a button was enabled while the restore worked";
         int done = -1;
         ExpectStoppedBox(app, kRestoreStopped, total, &done);

@@ -24,7 +24,8 @@ bool Stedlite::Start(const std::string& folder)
     std::string exe = folder + "\\Stedlite.exe";
     if (!CopyFileA(testsupport::StedliteExe().c_str(), exe.c_str(), FALSE))
         return false;
-    STARTUPINFOA si = { sizeof si };
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
     std::string cmd = "\"" + exe + "\"";
     return CreateProcessA(exe.c_str(), &cmd[0], NULL, NULL, FALSE, 0, NULL, folder.c_str(), &si,
                           &pi_)
