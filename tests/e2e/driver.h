@@ -25,10 +25,14 @@ public:
     // The same under `debugger`, whose breakpoints are set already; its
     // thread owns the process's debug events, this object its windows.
     bool StartDebugged(const std::string& folder, testsupport::Debugger* debugger);
-    // Waits for the main window; NULL after timeoutMs.
+    // Each wait below ends in failure once the program has ended, or has
+    // shown no change in its windows' captions for timeoutMs: a long job's
+    // caption counts its progress, and a busy machine may slow it many
+    // times over.
+    // Waits for the main window.
     HWND WaitMainWindow(DWORD timeoutMs = 10000);
     // Waits for a top-level window of the process with this caption
-    // (a dialog or a message box); NULL after timeoutMs.
+    // (a dialog or a message box).
     HWND WaitWindow(const std::string& caption, DWORD timeoutMs = 10000);
     // Waits for any message box of the process and reads it.
     bool WaitMessageBox(testsupport::CaughtBox* box, HWND* hwnd, DWORD timeoutMs = 20000);
