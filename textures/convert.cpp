@@ -29,6 +29,8 @@ struct RunFolders {
     HeldFolders held;
     // The names the texture folder holds in more than one spelling.
     Spellings spellings;
+    // What the run's renames are proved against.
+    RenameProof proof;
 };
 
 // A texture whose name is already backed up was left in place by its move.
@@ -147,6 +149,7 @@ bool PrepareRun(Edition* ed, const Reporter* rep, RunFolders* run)
     run->backupUsable = false;
     InitHeld(&run->held);
     InitSpellings(&run->spellings);
+    InitRenameProof(&run->proof);
     if (!TextureFolder(ed, run->texture))
         run->texture[0] = '\0';  // each name's path is then refused as too long
     if (!HoldRunWays(ed, rep, run))
@@ -260,7 +263,7 @@ HANDLE ReadTexture(Edition* ed, const Reporter* rep, const char* path, const cha
 // system moves open files, is put back under the texture's name where it
 // can be, and the report says where it stands. `moved` is closed here.
 bool WriteMoved(Edition* ed, const Reporter* rep, const char* texturePath, const char* name,
-                HANDLE moved)
+                HANDLE moved, RenameProof* proof)
 {
     bool link = false;
     HANDLE file = OpenNoLink(texturePath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
@@ -279,7 +282,7 @@ bool WriteMoved(Edition* ed, const Reporter* rep, const char* texturePath, const
         return false;
     }
     bool back = moved != INVALID_HANDLE_VALUE && RenameByHandle(moved, texturePath, false) &&
-                IsOpenFileAt(moved, texturePath);
+                IsOpenFileAt(moved, texturePath, proof);
     if (moved != INVALID_HANDLE_VALUE)
         CloseHandle(moved);
     ReportName(rep, back ? IDS_SPELLING : IDS_SPELLING_MOVED, name, OUTCOME_FILE);
@@ -310,7 +313,7 @@ bool RewriteInPlace(Edition* ed, const Reporter* rep, HANDLE file, bool writable
 // Converts entry `index` of the list. True only when its converted block was
 // written in full. The original is never written over before a backup of that
 // name exists, so a kill at any moment leaves it in one folder or the other.
-bool ConvertEntry(Edition* ed, const Reporter* rep, const RunFolders& run, const char* listed)
+bool ConvertEntry(Edition* ed, const Reporter* rep, RunFolders& run, const char* listed)
 {
     char name[NAME_CAP];
     char texturePath[FOLDER_CAP];
@@ -344,17 +347,17 @@ bool ConvertEntry(Edition* ed, const Reporter* rep, const RunFolders& run, const
         if (movable && RenameByHandle(file, backupPath, false)) {
             // A rename carried out by the old path would have moved whatever
             // was put there since the check: nothing is written then.
-            if (!IsOpenFileAt(file, backupPath)) {
+            if (!IsOpenFileAt(file, backupPath, &run.proof)) {
                 CloseHandle(file);
                 ReportName(rep, IDS_BACKUP_FAILED, name, OUTCOME_FILE);
                 return false;
             }
-            return WriteMoved(ed, rep, texturePath, name, file);
+            return WriteMoved(ed, rep, texturePath, name, file, &run.proof);
         }
     } else {
         CloseHandle(file);
         if (MoveFileA(texturePath, backupPath))
-            return WriteMoved(ed, rep, texturePath, name, INVALID_HANDLE_VALUE);
+            return WriteMoved(ed, rep, texturePath, name, INVALID_HANDLE_VALUE, &run.proof);
         bool link = false;
         file = OpenToRewrite(texturePath, &link, &writable);
         if (file == INVALID_HANDLE_VALUE) {

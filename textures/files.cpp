@@ -160,7 +160,6 @@ namespace {
 const int kFileBasicInfo = 0;
 const int kFileRenameInfo = 3;
 const int kFileDispositionInfo = 4;
-const int kFileIdInfo = 18;
 const ULONG kNtFileBasicInformation = 4;
 const ULONG kNtFileRenameInformation = 10;
 const ULONG kNtFileDispositionInformation = 13;
@@ -182,11 +181,6 @@ struct RenameInfo {
 
 struct DispositionInfo {
     BOOLEAN deleteFile;
-};
-
-struct IdInfo {
-    ULONGLONG volumeSerialNumber;
-    BYTE fileId[16];
 };
 
 struct IoStatusBlock {
@@ -286,42 +280,44 @@ bool DeleteByHandle(HANDLE file)
 
 namespace {
 
-// A file's volume and number. The identity record of Windows 8 on comes
-// from the handle alone; the whole record older systems offer also queries
-// the volume, which costs more under Wine.
-struct Identity {
-    ULONGLONG volume;
-    DWORD indexHigh;
-    DWORD indexLow;
-    BYTE id[16];
-    bool wide;
-};
+typedef LONG(NTAPI* NtQueryInformationFileProc)(HANDLE, IoStatusBlock*, PVOID, ULONG, ULONG);
+const ULONG kNtFileInternalInformation = 6;
 
-bool IdentityOf(HANDLE file, Identity* out)
+// The file's number on its volume. ntdll's internal-information record
+// comes from the handle alone; the whole record also queries the volume,
+// which under Wine costs more than the rest of a texture's file work.
+bool FileNumber(HANDLE file, ULONGLONG* number)
 {
-    GetInfoByHandleExProc getInfoEx = InfoByHandleEx();
-    IdInfo id;
-    if (getInfoEx != NULL && getInfoEx(file, kFileIdInfo, &id, sizeof id)) {
-        out->volume = id.volumeSerialNumber;
-        memcpy(out->id, id.fileId, sizeof out->id);
-        out->indexHigh = out->indexLow = 0;
-        out->wide = true;
-        return true;
+    static NtQueryInformationFileProc query;
+    static bool looked;
+    if (!looked) {
+        looked = true;
+        query = LookUp<NtQueryInformationFileProc>("ntdll.dll", "NtQueryInformationFile");
+    }
+    if (query != NULL) {
+        IoStatusBlock io = {};
+        LARGE_INTEGER index;
+        if (query(file, &io, &index, sizeof index, kNtFileInternalInformation) >= 0) {
+            *number = (ULONGLONG)index.QuadPart;
+            return true;
+        }
     }
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(file, &info))
         return false;
-    out->volume = info.dwVolumeSerialNumber;
-    out->indexHigh = info.nFileIndexHigh;
-    out->indexLow = info.nFileIndexLow;
-    memset(out->id, 0, sizeof out->id);
-    out->wide = false;
+    *number = ((ULONGLONG)info.nFileIndexHigh << 32) | info.nFileIndexLow;
     return true;
 }
 
 }  // namespace
 
-bool IsOpenFileAt(HANDLE file, const char* path)
+void InitRenameProof(RenameProof* proof)
+{
+    proof->volumeKnown = false;
+    proof->volume = 0;
+}
+
+bool IsOpenFileAt(HANDLE file, const char* path, RenameProof* proof)
 {
     // Its attributes only: the open takes no part in sharing, so a program
     // holding the file neither makes the proof fail nor is disturbed.
@@ -330,10 +326,25 @@ bool IsOpenFileAt(HANDLE file, const char* path)
                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, NULL);
     if (there == INVALID_HANDLE_VALUE)
         return false;
-    Identity a, b;
-    bool same = IdentityOf(file, &a) && IdentityOf(there, &b) && a.wide == b.wide &&
-                a.volume == b.volume && a.indexHigh == b.indexHigh && a.indexLow == b.indexLow &&
-                memcmp(a.id, b.id, sizeof a.id) == 0;
+    bool same = false;
+    if (!proof->volumeKnown) {
+        // The first proof of a job compares the volumes too, and keeps the
+        // one they share.
+        BY_HANDLE_FILE_INFORMATION a, b;
+        same = GetFileInformationByHandle(file, &a) && GetFileInformationByHandle(there, &b) &&
+               a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+               a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+        if (same) {
+            proof->volumeKnown = true;
+            proof->volume = a.dwVolumeSerialNumber;
+        }
+    } else {
+        // The same volume still: the job's folders are held, each of its
+        // files is opened without following a link straight in one of them,
+        // and a rename never leaves its volume. The numbers decide.
+        ULONGLONG a = 0, b = 0;
+        same = FileNumber(file, &a) && FileNumber(there, &b) && a == b;
+    }
     CloseHandle(there);
     return same;
 }

@@ -59,10 +59,17 @@ bool SetAttributesByHandle(HANDLE file, DWORD attrs);
 bool DeleteByHandle(HANDLE file);
 
 // Is what stands at `path` itself (no link followed) the very file open on
-// `file`? A rename by handle proves itself with this: a system that carries
-// it out by the old path (Wine does) would have moved whatever was put at
-// that path meanwhile, and left the open file where it was.
-bool IsOpenFileAt(HANDLE file, const char* path);
+// `file`: the same volume and the same file number? A rename by handle
+// proves itself with this: a system that carries it out by the old path
+// (Wine does) would have moved whatever was put at that path meanwhile, and
+// left the open file where it was. `proof` is one job's (InitRenameProof
+// first): its first proof reads the volume, the rest compare the numbers.
+struct RenameProof {
+    bool volumeKnown;
+    DWORD volume;
+};
+void InitRenameProof(RenameProof* proof);
+bool IsOpenFileAt(HANDLE file, const char* path, RenameProof* proof);
 
 // Is there a file (not a folder) at `path`?
 bool IsFile(const char* path);

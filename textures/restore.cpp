@@ -39,6 +39,8 @@ struct Restoring {
     // The number of the next copy's name in that folder: a name something
     // else took meanwhile is left to it.
     unsigned nextCopy;
+    // What the restore's renames are proved against.
+    RenameProof proof;
     bool tempMade;
     bool tempTried;
 };
@@ -252,7 +254,7 @@ bool CopyInto(Restoring* r, HANDLE from, DWORD got, DWORD attrs, const FILETIME&
     bool placed = ok && RenameByHandle(to, dest, true);
     // A rename carried out by the old path would have put whatever stood
     // at the copy's name in the texture's place: that is not counted.
-    if (placed && IsOpenFileAt(to, dest)) {
+    if (placed && IsOpenFileAt(to, dest, &r->proof)) {
         CloseHandle(to);
         return true;
     }
@@ -460,6 +462,7 @@ void RestoreFlicker(const Edition* ed, const Reporter* rep)
         r.temp[0] = '\0';
         r.tempHeld = INVALID_HANDLE_VALUE;
         r.nextCopy = 0;
+        InitRenameProof(&r.proof);
         r.tempMade = false;
         r.tempTried = false;
         RestoreAll(&r);

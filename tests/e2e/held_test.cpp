@@ -252,8 +252,9 @@ TEST(HeldAtItsFileCalls, ASwappedNameIsNeverMovedWrittenOrCounted)
         EXPECT_EQ(GetFileAttributesA(f.outside.c_str()) & FILE_ATTRIBUTE_READONLY,
                   (DWORD)FILE_ATTRIBUTE_READONLY)
             << "the outside file's attributes were changed";
-        if (row.planted == kHardLink)
+        if (row.planted == kHardLink) {
             EXPECT_EQ(FileInfo(f.outside).nNumberOfLinks, 2u) << "the planted name was deleted";
+        }
 
         const std::string kept = f.backup + "\\CITY.R8";
         if (!row.restore) {
@@ -263,12 +264,13 @@ TEST(HeldAtItsFileCalls, ASwappedNameIsNeverMovedWrittenOrCounted)
             std::string texture;
             EXPECT_TRUE(ReadFileBytes(away, &texture) && texture == cityOriginal);
             EXPECT_FALSE(FileExists(city) || DirExists(city));
-            if (row.planted == kHardLink)
+            if (row.planted == kHardLink) {
                 EXPECT_TRUE(SameFile(kept, f.outside));
-            else if (row.planted == kOwnFile)
+            } else if (row.planted == kOwnFile) {
                 EXPECT_TRUE(ReadFileBytes(kept, &texture) && texture == f.ownBytes);
-            else
+            } else {
                 EXPECT_TRUE(DirExists(kept));
+            }
         } else {
             // The backup stays; the texture is still the converted one where
             // the replace failed, else Wine's rename by path put the planted
@@ -276,10 +278,11 @@ TEST(HeldAtItsFileCalls, ASwappedNameIsNeverMovedWrittenOrCounted)
             // not left under the planted name.
             std::string bytes;
             EXPECT_TRUE(ReadFileBytes(kept, &bytes) && bytes == cityOriginal);
-            if (row.replaceFails)
+            if (row.replaceFails) {
                 EXPECT_TRUE(ReadFileBytes(city, &bytes) && bytes == Remapped(cityOriginal));
-            else
+            } else {
                 EXPECT_TRUE(SameFile(city, f.outside));
+            }
         }
         for (unsigned i = 0; i < 9; ++i) {
             const std::string name = kDefaultTextures[i];
@@ -345,8 +348,9 @@ TEST(TwoSpellings, RefusedBeforeTheMoveOrToldTruthfullyAfterIt)
                 cityOriginal = f.originals[i];
         const std::string other = MakeTexture(65536, 33);
         RegistrySandbox::SetString(HKEY_LOCAL_MACHINE, kFs98Key, "Path", f.install);
-        if (!afterMove)
+        if (!afterMove) {
             ASSERT_TRUE(PlantFile(f.textures, "city.r8", other));
+        }
         bool planted = false;
         Debugger debugger;
         debugger.OnCallTo("kernel32.dll", "SetFileInformationByHandle", [&](const HeldCall& call) {

@@ -113,7 +113,9 @@ bool Debugger::Arm(Breakpoint* bp, bool on)
 
 void Debugger::Loop()
 {
-    STARTUPINFOA si = { sizeof si };
+    STARTUPINFOA si;
+    ZeroMemory(&si, sizeof si);
+    si.cb = sizeof si;
     std::string cmd = commandLine_;
     startedOk_ = CreateProcessA(exe_.c_str(), &cmd[0], NULL, NULL, FALSE, DEBUG_ONLY_THIS_PROCESS,
                                 NULL, folder_.c_str(), &si, &pi_) != FALSE;
