@@ -281,6 +281,13 @@ bool WriteMoved(Edition* ed, const Reporter* rep, const char* texturePath, const
         ReportPlain(rep, IDS_CREATE_FAILED, OUTCOME_FILE);
         return false;
     }
+    // The texture itself still at its name: the backup's name was its own
+    // under another spelling of the path, and it was never backed up.
+    if (moved != INVALID_HANDLE_VALUE && IsOpenFileAt(moved, texturePath, proof)) {
+        CloseHandle(moved);
+        ReportName(rep, IDS_BACKUP_FAILED, name, OUTCOME_FILE);
+        return false;
+    }
     bool back = moved != INVALID_HANDLE_VALUE && RenameByHandle(moved, texturePath, false) &&
                 IsOpenFileAt(moved, texturePath, proof);
     if (moved != INVALID_HANDLE_VALUE)
