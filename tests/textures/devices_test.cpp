@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <functional>
 #include <string>
@@ -210,6 +211,12 @@ void ExpectPlain(const CodePage& c, const std::string& name, bool plain)
 
 TEST(DeviceNames, TheTableInEveryCodePage)
 {
+    // Run again in prefixes of other code pages (tests/codepages), where
+    // the program's own reading is checked in that one.
+    const char* acp = getenv("STEDLITE_ACP");
+    if (acp != NULL) {
+        ASSERT_EQ(GetACP(), (UINT)atoi(acp));
+    }
     // A device in every code page that can write it: the superscript one,
     // two and three (two bytes in 949, none at all in 932) count as digits.
     const std::u16string devices[] = {
