@@ -53,12 +53,15 @@ Watched WatchAndStop(Stedlite& app, HWND wnd, const std::string& title, int tota
                      const std::vector<HWND>& greyed, HWND stopButton, void (*stop)(HWND))
 {
     Watched w;
+    // Waited for as long as the count goes on (a busy machine slows the job
+    // many times over), until it stands still for a minute.
     DWORD start = GetTickCount();
     while (GetTickCount() - start < 60000 && WaitForSingleObject(app.process(), 2) == WAIT_TIMEOUT) {
         int n = CountIn(WindowText(wnd), title, total);
         if (n < 0)
             continue;
-        w.titles.insert(WindowText(wnd));
+        if (w.titles.insert(WindowText(wnd)).second)
+            start = GetTickCount();
         for (HWND c : greyed)
             w.greyed = w.greyed && !IsWindowEnabled(c);
         if (stopButton != NULL)
