@@ -170,7 +170,7 @@ bool PrepareRun(Edition* ed, const Reporter* rep, RunFolders* run)
     if (run->texture[0] != '\0')
         FindSpellings(&run->spellings, run->texture);
     run->backupUsable = ed->backupFolder[0] != '\0' && HoldBackupFolder(run, ed->backupFolder) &&
-                        !(run->texture[0] != '\0' && SameFile(run->texture, ed->backupFolder));
+                        !(run->texture[0] != '\0' && SameFile(run->texture, ed->backupFolder, &run->proof));
     return true;
 }
 

@@ -372,12 +372,17 @@ bool FileId(const char* path, BY_HANDLE_FILE_INFORMATION* info)
 
 }  // namespace
 
-bool SameFile(const char* a, const char* b)
+bool SameFile(const char* a, const char* b, RenameProof* proof)
 {
     BY_HANDLE_FILE_INFORMATION ia, ib;
-    return FileId(a, &ia) && FileId(b, &ib) &&
-           ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
-           ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+    if (!FileId(a, &ia) || !FileId(b, &ib))
+        return false;
+    bool oneVolume = ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber;
+    if (oneVolume && proof != NULL) {
+        proof->volumeKnown = true;
+        proof->volume = ia.dwVolumeSerialNumber;
+    }
+    return oneVolume && ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
 bool ReadBlock(HANDLE file, uint8_t* block, DWORD cap, DWORD* got)

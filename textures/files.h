@@ -75,7 +75,9 @@ bool IsOpenFileAt(HANDLE file, const char* path, RenameProof* proof);
 bool IsFile(const char* path);
 
 // Do both paths name one file or folder, spelt the same or not?
-bool SameFile(const char* a, const char* b);
+// When both are on one volume and `proof` is given, that volume is what
+// the proofs of renames between them start from (see IsOpenFileAt).
+bool SameFile(const char* a, const char* b, RenameProof* proof = NULL);
 
 // The attributes of an open file, by the cheapest call the system has.
 bool HandleAttributes(HANDLE file, DWORD* attrs);
@@ -92,10 +94,11 @@ bool WriteBlock(HANDLE file, const uint8_t* block, DWORD size);
 typedef bool (*R8Visitor)(const WIN32_FIND_DATAA* found, void* ctx);
 
 // Calls `each` for every entry of `folder` that matches "*.r8" and is not a
-// folder (folders too when `folders` is set). False when the folder could not be searched, which says nothing of
-// what it holds: the pattern does not fit its field, or the search failed
-// for another reason than a folder that is gone, is no folder or holds no R8
-// file (each of which is a search that found nothing).
+// folder (folders too when `folders` is set). False when the folder could
+// not be searched, which says nothing of what it holds: the pattern does
+// not fit its field, or the search failed for another reason than a folder
+// that is gone, is no folder or holds no R8 file (each of which is a search
+// that found nothing).
 bool ForEachR8(const char* folder, R8Visitor each, void* ctx, bool folders = false);
 
 #endif
