@@ -93,6 +93,7 @@ void ConvertListed(Edition* ed, HWND dlg)
         BoxReport box;
         Reporter rep = BoxReporter(&box, dlg, IDS_RUN_NOT_CONVERTED);
         RunConversion(ed, names, count, &rep);
+        EndBoxReport(&box);
         EndJob();
     }
     SetCursor(LoadCursorA(NULL, IDC_ARROW));

@@ -60,9 +60,6 @@ void ShowBox(void* ctx, const Outcome* what)
         return;
     }
     ShowOutcome(box->owner, what);
-    // A refusal is a job's last word: it gathers nothing more.
-    if (what->kind == OUTCOME_REFUSED)
-        ReleaseGathered(&box->gathered);
 }
 
 void ShowStep(void* ctx, int entry, bool converted)
@@ -108,6 +105,11 @@ Reporter BoxReporter(BoxReport* box, HWND owner, UINT notDone)
     box->notDone = notDone;
     Reporter r = { (void*)box, ShowBox, ShowStep, JobProgress, AskBox };
     return r;
+}
+
+void EndBoxReport(BoxReport* box)
+{
+    ReleaseGathered(&box->gathered);
 }
 
 bool GatherFailure(Gathered* g, const char* name)
@@ -197,5 +199,6 @@ void RestoreAndShow(const Edition* ed, HWND owner)
     BoxReport box;
     Reporter rep = BoxReporter(&box, owner, IDS_RESTORE_NOT_COPIED);
     RestoreFlicker(ed, &rep);
+    EndBoxReport(&box);
     EndJob();
 }

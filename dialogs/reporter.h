@@ -45,7 +45,8 @@ struct Gathered {
 // One job's boxes: their owner, the sentence its final box names the
 // failures with (IDS_RUN_NOT_CONVERTED, IDS_RESTORE_NOT_COPIED), and
 // what was gathered. Lives as long as the job; what it took for the names
-// is given back at the job's last word (its end, or a refusal).
+// is given back at the job's end, and by EndBoxReport after the job (one
+// that stopped at a refusal).
 struct BoxReport {
     HWND owner;
     UINT notDone;
@@ -54,8 +55,9 @@ struct BoxReport {
 };
 
 // A reporter showing a job's outcomes on `box`'s window, `box` set up for
-// a new job.
+// a new job; EndBoxReport once the job returned.
 Reporter BoxReporter(BoxReport* box, HWND owner, UINT notDone);
+void EndBoxReport(BoxReport* box);
 
 // A failure about one file, counted and, when it has a name that fits a
 // name field and there is room, kept: the first twenty for the final box,
