@@ -339,15 +339,15 @@ const std::vector<DialogSpec>& Dialogs()
           } },
         // The whole list of names a job left: in the order reported (not
         // sorted), its keys handed to the dialog for Ctrl+A and Ctrl+C.
-        { "NAMELIST", true, kDialogStyle, 170, 196, "Files left as they were", "MS Sans Serif",
+        { "NAMELIST", true, kDialogStyle, 200, 196, "Files left as they were", "MS Sans Serif",
           {
-              { -1, "Static", "Files left as they were:", kChild | SS_LEFT | WS_GROUP, 0, 7, 7, 156, 10 },
+              { -1, "Static", "Files left as they were:", kChild | SS_LEFT | WS_GROUP, 0, 7, 7, 186, 10 },
               { 450, "ListBox", "",
                 kChild | LBS_EXTENDEDSEL | LBS_WANTKEYBOARDINPUT | LBS_NOINTEGRALHEIGHT | WS_VSCROLL |
                     WS_BORDER | WS_TABSTOP,
-                WS_EX_CLIENTEDGE, 7, 19, 156, 150 },
-              { 451, "Button", "&Copy", kPush, 0, 59, 175, 50, 14 },
-              { 1, "Button", "OK", kDefPush, 0, 113, 175, 50, 14 },
+                WS_EX_CLIENTEDGE, 7, 19, 186, 150 },
+              { 451, "Button", "&Copy", kPush, 0, 89, 175, 50, 14 },
+              { 1, "Button", "OK", kDefPush, 0, 143, 175, 50, 14 },
           } },
     };
     return designs;
