@@ -225,7 +225,8 @@ TEST(MainWindowLayout, ClassWindowButtonsAndMenu)
     GetClassNameA(w, cls, sizeof cls);
     EXPECT_STREQ(cls, "Flicker");
     EXPECT_EQ(WindowText(w), "Remove Flickering Night Lights Program - FREEWARE");
-    WNDCLASSEXA wc = { sizeof wc };
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
     ASSERT_TRUE(GetClassInfoExA(GetModuleHandleA(NULL), "Flicker", &wc));
     EXPECT_EQ(wc.style, (UINT)(CS_HREDRAW | CS_VREDRAW));
     EXPECT_EQ(wc.hbrBackground, (HBRUSH)(COLOR_MENU + 1));
@@ -303,7 +304,8 @@ TEST(MainWindowLayout, MenuResource)
         ASSERT_NE(sub, (HMENU)NULL);
         int at = pos[it.popup]++;
         ++counts[it.popup];
-        MENUITEMINFOA mii = { sizeof mii };
+        MENUITEMINFOA mii = {};
+        mii.cbSize = sizeof mii;
         char text[128] = "";
         mii.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STATE | MIIM_STRING;
         mii.dwTypeData = text;

@@ -62,7 +62,9 @@ run)
     grep -E '^\[  PASSED  \]' "$log" || echo passed
   else
     echo "FAULT: $(basename "$exe") failed in code page 932:"
-    grep -E '^\[  FAILED  \]|Failure|Which is|error' "$log" | cut -c1-300 | head -60 || tail -40 "$log"
+    # The whole report, lines cut to a readable width: a failure's
+    # message is on the lines after its "Failure".
+    cut -c1-300 "$log" | tail -n 200
     exit 1
   fi
   ;;
