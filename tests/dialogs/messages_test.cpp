@@ -82,7 +82,7 @@ TEST(ShowMessage, FillsInTheNameOrCountsOrShowsTheUnnamedTwin)
               "converted, so they were left as they are.",
               MB_ICONWARNING) },
         { "changed files and files not copied back, each counted",
-          Outcome{ IDS_RESTORE_KEPT_BOTH, NULL, { 50, 3009, 2 }, OUTCOME_END, 0, 0 },
+          Outcome{ IDS_RESTORE_KEPT_BOTH, NULL, { 50, 3009, 2 }, OUTCOME_END, 0, 0, NULL },
           Box("Restore Flicker files",
               "Restore operation completed, but 50 of 3,009 files had been changed since they were "
               "converted, so they were left as they are, and 2 more could not be copied back.",
