@@ -461,6 +461,65 @@ TEST(BoxReporter, GathersTheFailuresPastTheThirdIntoTheFinalBox)
     }
 }
 
+// The whole list's Copy: the selected names, one a line, or every name when
+// none is selected; Enter closes the list, the final box's job then ends.
+HWND g_openList = NULL;
+bool g_leftOpen = false;
+void CALLBACK CloseLeftOpen(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_openList != NULL && IsWindow(g_openList)) {
+        g_leftOpen = true;
+        PostMessageA(g_openList, WM_COMMAND, IDCANCEL, 0);
+    }
+}
+
+TEST(BoxReporter, TheWholeListCopiesTheSelectedNamesOrEveryOne)
+{
+    const std::vector<Failure> names = Named("ADDON%02d.R8", 25);
+    std::string all;
+    for (const Failure& f : names)
+        all += f.name + "\r\n";
+    ListHost host;
+    BoxReport box;
+    Reporter r = BoxReporter(&box, host.wnd, IDS_RUN_NOT_CONVERTED);
+    BoxCatcher catcher;
+    catcher.onBox = [](HWND b, const CaughtBox& got) {
+        if (got.text.find(kShowWholeList) != std::string::npos)
+            PostMessageA(b, WM_COMMAND, IDYES, 0);
+    };
+    std::string selected, every;
+    catcher.onDialog = [&](HWND dlg) {
+        g_openList = dlg;
+        HWND list = GetDlgItem(dlg, IDC_NAME_LIST);
+        EmptyClipboardNow();
+        SendMessageA(list, LB_SETSEL, TRUE, 2);
+        SendMessageA(list, LB_SETSEL, TRUE, 24);
+        SendMessageA(dlg, WM_COMMAND, IDC_NAME_COPY, 0);
+        selected = ClipboardText();
+        SendMessageA(list, LB_SETSEL, FALSE, -1);
+        SendMessageA(dlg, WM_COMMAND, IDC_NAME_COPY, 0);
+        every = ClipboardText();
+        // Enter as the dialog's own loop gets it from the list.
+        PostMessageA(list, WM_KEYDOWN, VK_RETURN, 0);
+    };
+    // Never left open, should Enter not close it.
+    g_leftOpen = false;
+    UINT_PTR guard = SetTimer(NULL, 0, 5000, CloseLeftOpen);
+    for (const Failure& f : names) {
+        Outcome o = FailureOutcome(f, false);
+        ReportOutcome(&r, &o);
+    }
+    ReportCounts(&r, IDS_RUN_NONE, 25, 0, OUTCOME_END);
+    KillTimer(NULL, guard);
+    EndBoxReport(&box);
+    ASSERT_EQ(catcher.boxes.size(), 4u) << ShowBoxes(catcher.boxes);
+    EXPECT_EQ(selected, "ADDON02.R8\r\nADDON24.R8\r\n");
+    EXPECT_EQ(every, all);
+    EXPECT_FALSE(g_leftOpen) << "Enter did not close the list";
+    EXPECT_FALSE(IsWindow(g_openList));
+    g_openList = NULL;
+}
+
 // Every name is kept, up to what the job's one block holds; past that, and
 // for a name too long for a name field, counted only, never cut.
 TEST(BoxReporter, KeepsEveryNameItsBlockHoldsAndCountsTheRest)
