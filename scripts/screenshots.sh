@@ -143,6 +143,7 @@ drive press "Task Completed" 6
 # The list comes under the box's own caption once the box has gone.
 sleep 1
 shot 20-whole-list "Task Completed"
+keep 20-whole-list "Task Completed" whole-list
 ok "Task Completed"
 drive press "$CONV" 2
 drive gone "$CONV"
