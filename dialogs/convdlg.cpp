@@ -53,6 +53,23 @@ void RemoveSelected(HWND list)
     InvalidateRect(list, NULL, TRUE);
 }
 
+// The folder as it is, under the edition's caption; with a warning when it
+// is not there, or lies outside the simulator's folder as it is now (an
+// older install's, which the user might delete as a leftover). A warning
+// too long for its box gives way to the bare path.
+void ShowBackupPath(HWND dlg, const Edition* ed)
+{
+    bool fs98 = ed == GetEdition(EDITION_FS98);
+    BackupFolderStanding standing = StandingOf(ed, ed->backupFolder);
+    UINT warning = standing == BACKUP_NOT_THERE ? (fs98 ? IDS_BACKUP_PATH_GONE_FS98 : IDS_BACKUP_PATH_GONE_FS95)
+                   : standing == BACKUP_OUTSIDE ? (fs98 ? IDS_BACKUP_PATH_OUTSIDE_FS98
+                                                        : IDS_BACKUP_PATH_OUTSIDE_FS95)
+                                                : 0;
+    Outcome what = TwoNamedOutcome(warning, ed->backupFolder, ed->installFolder, OUTCOME_FILE);
+    if (warning == 0 || !ShowOutcome(dlg, &what))
+        ShowMessage(dlg, fs98 ? IDS_BACKUP_PATH_FS98 : IDS_BACKUP_PATH_FS95, ed->backupFolder);
+}
+
 }  // namespace
 
 void ConvertListed(Edition* ed, HWND dlg)
@@ -126,10 +143,7 @@ void OnCommand(HWND dlg, ConversionState* state, WPARAM wParam, LPARAM lParam)
         }
         break;
     case IDC_SHOW_BACKUP_PATH:
-        // The folder as it is, under the edition's caption.
-        ShowMessage(dlg,
-                    ed == GetEdition(EDITION_FS98) ? IDS_BACKUP_PATH_FS98 : IDS_BACKUP_PATH_FS95,
-                    ed->backupFolder);
+        ShowBackupPath(dlg, ed);
         break;
     case IDC_ADD_TEXTURES:
         OpenAddTexturesDialog(ed, dlg);

@@ -1,7 +1,9 @@
 // The real program over 3,000 textures: runs and restores stopped at about
 // half-way from outside, as a user would stop them, while their progress is
-// read from their titles. Each stop leaves every texture whole, either done
-// or not touched, says how many were done, and the next job does the rest.
+// read from their titles ("1,505 of 3,000 - <title>", the title plain again
+// before any final box shows). Each stop leaves every texture whole, either
+// done or not touched, says how many were done, and the next job does the
+// rest.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -29,14 +31,26 @@ const char kMainTitle[] = "Remove Flickering Night Lights Program - FREEWARE";
 const int kDialogControls[] = { 222, 220, 226, 227, 225 };
 const int kMainButtons[] = { 201, 202, 203, 204, 205 };
 
-// "<title> - N of M": N, or -1 when the title shows no count of `total`.
+// A count as the boxes write it, with a comma before every three digits.
+std::string WithSeparators(int n)
+{
+    std::string digits = std::to_string(n);
+    for (int at = (int)digits.size() - 3; at > 0; at -= 3)
+        digits.insert((size_t)at, ",");
+    return digits;
+}
+
+// "N of M - <title>", the counts with their separators: N, or -1 when the
+// title shows no count of `total` in that form.
 int CountIn(const std::string& text, const std::string& title, int total)
 {
-    std::string lead = title + " - ";
     int n = -1, m = -1;
-    char tail = 0;
-    if (text.compare(0, lead.size(), lead) != 0 ||
-        sscanf(text.c_str() + lead.size(), "%d of %d%c", &n, &m, &tail) != 2 || m != total)
+    std::string plain;
+    for (char c : text)
+        if (c != ',')
+            plain += c;
+    if (sscanf(plain.c_str(), "%d of %d - ", &n, &m) != 2 || m != total || n < 0 ||
+        text != WithSeparators(n) + " of " + WithSeparators(m) + " - " + title)
         return -1;
     return n;
 }
@@ -45,6 +59,7 @@ int CountIn(const std::string& text, const std::string& title, int total)
 // `half`; then it is asked to stop by `stop`.
 struct Watched {
     std::set<std::string> titles;  // distinct titles with a count
+    std::string odd;               // a title neither plain nor counted, if any
     bool greyed = true;            // every control but the stop one greyed out each time looked
     bool reached = false;
 };
@@ -55,10 +70,14 @@ Watched WatchAndStop(Stedlite& app, HWND wnd, const std::string& title, int tota
     Watched w;
     DWORD start = GetTickCount();
     while (GetTickCount() - start < 60000 && WaitForSingleObject(app.process(), 2) == WAIT_TIMEOUT) {
-        int n = CountIn(WindowText(wnd), title, total);
-        if (n < 0)
+        std::string now = WindowText(wnd);
+        int n = CountIn(now, title, total);
+        if (n < 0) {
+            if (now != title && w.odd.empty())
+                w.odd = now;
             continue;
-        w.titles.insert(WindowText(wnd));
+        }
+        w.titles.insert(now);
         for (HWND c : greyed)
             w.greyed = w.greyed && !IsWindowEnabled(c);
         if (stopButton != NULL)
@@ -120,16 +139,6 @@ bool WaitTitle(HWND wnd, const std::string& title)
     return WindowText(wnd) == title;
 }
 
-// Reads the three counts of a stop's box.
-// A count as the boxes write it, with a comma before every three digits.
-std::string WithSeparators(int n)
-{
-    std::string digits = std::to_string(n);
-    for (int at = (int)digits.size() - 3; at > 0; at -= 3)
-        digits.insert((size_t)at, ",");
-    return digits;
-}
-
 // The three counts of a stopped job's box, which must be written with their
 // separators.
 bool StoppedCounts(const std::string& text, const char* format, int* done, int* of, int* rest)
@@ -153,13 +162,32 @@ const char kRunStopped[] =
 const char kRestoreStopped[] =
     "Restore stopped: %d of %d files copied back; the other %d were not started.";
 
-// The box a job stopped at about half-way of `total` shows: caption, icon
-// and counts; *done is what it says was done, left -1 when the box is not
-// that.
-void ExpectStoppedBox(Stedlite& app, const char* format, int total, int* done)
+// The next message box of the job of `wnd`, read with the title it shows
+// over (a count behind a job's last word would tell another story), then
+// pressed.
+bool BoxOver(Stedlite& app, HWND wnd, CaughtBox* box, std::string* under, DWORD timeoutMs)
+{
+    HWND hwnd = NULL;
+    if (!app.WaitMessageBox(box, &hwnd, timeoutMs))
+        return false;
+    *under = WindowText(wnd);
+    PostMessageA(hwnd, WM_COMMAND, IDOK, 0);
+    DWORD start = GetTickCount();
+    while (IsWindow(hwnd) && GetTickCount() - start < 10000)
+        Sleep(5);
+    return !IsWindow(hwnd);
+}
+
+// The box a job stopped at about half-way of `total` shows over `wnd`,
+// titled `title` again: caption, icon and counts; *done is what it says was
+// done, left -1 when the box is not that.
+void ExpectStoppedBox(Stedlite& app, HWND wnd, const std::string& title, const char* format,
+                      int total, int* done)
 {
     CaughtBox box;
-    ASSERT_TRUE(app.DismissMessageBox(&box, 60000));
+    std::string under;
+    ASSERT_TRUE(BoxOver(app, wnd, &box, &under, 60000));
+    EXPECT_EQ(under, title) << "the title behind the stopped box";
     EXPECT_EQ(box.caption, "Task Stopped");
     EXPECT_STREQ(IconName(box.icon), "warning");
     int did = -1, of = -1, rest = -1;
@@ -169,6 +197,32 @@ void ExpectStoppedBox(Stedlite& app, const char* format, int total, int* done)
     EXPECT_GT(rest, 0);
     EXPECT_EQ(did + rest, total);
     *done = did;
+}
+
+// A whole job of `total` files watched from outside to its final box: each
+// title it showed is the plain one or "N of M - <title>", some with a
+// count, and the final box shows over the plain title.
+void WatchToTheFinalBox(Stedlite& app, HWND wnd, const std::string& title, int total,
+                        CaughtBox* box)
+{
+    std::set<std::string> counted;
+    std::string odd;
+    HWND found = NULL;
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < 60000 && !app.WaitMessageBox(box, &found, 0)) {
+        std::string now = WindowText(wnd);
+        if (CountIn(now, title, total) >= 0)
+            counted.insert(now);
+        else if (now != title && odd.empty())
+            odd = now;
+    }
+    ASSERT_NE(found, (HWND)NULL) << "no final box";
+    EXPECT_EQ(WindowText(wnd), title) << "the title behind the final box";
+    PostMessageA(found, WM_COMMAND, IDOK, 0);
+    while (IsWindow(found) && GetTickCount() - start < 70000)
+        Sleep(5);
+    EXPECT_FALSE(counted.empty()) << "the title never showed the count";
+    EXPECT_EQ(odd, "") << "a title neither plain nor with its count first";
 }
 
 TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFinishes)
@@ -215,8 +269,9 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
         ASSERT_TRUE(w.reached) << "the title never showed half of the run done";
         EXPECT_GE(w.titles.size(), 2u) << "the count in the title did not change";
         EXPECT_TRUE(w.greyed) << "a control other than Close was enabled while the run worked";
+        EXPECT_EQ(w.odd, "") << "a title neither plain nor with its count first";
         int done = -1;
-        ExpectStoppedBox(app, kRunStopped, total, &done);
+        ExpectStoppedBox(app, dlg, kDialogTitle, kRunStopped, total, &done);
         if (done < 0)
             return;
         if (done > convertedSoFar)
@@ -247,7 +302,7 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
     {
         Press(dlg, 220);
         CaughtBox box;
-        ASSERT_TRUE(app.DismissMessageBox(&box, 60000));
+        WatchToTheFinalBox(app, dlg, kDialogTitle, total, &box);
         EXPECT_EQ(box.caption, "Task Completed");
         EXPECT_EQ(box.text, "Night light flicker removed.");
         int unconverted = 0;
@@ -282,8 +337,9 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
         if (restoredSoFar == 0)
             EXPECT_GE(w.titles.size(), 2u) << "the count in the title did not change";
         EXPECT_TRUE(w.greyed) << "a button was enabled while the restore worked";
+        EXPECT_EQ(w.odd, "") << "a title neither plain nor with its count first";
         int done = -1;
-        ExpectStoppedBox(app, kRestoreStopped, total, &done);
+        ExpectStoppedBox(app, main, kMainTitle, kRestoreStopped, total, &done);
         if (done < 0)
             return;
         if (done > restoredSoFar)
@@ -307,7 +363,7 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
     // The next restore copies back the rest.
     PostMessageA(main, WM_COMMAND, 203, 0);
     CaughtBox box;
-    ASSERT_TRUE(app.DismissMessageBox(&box, 60000));
+    WatchToTheFinalBox(app, main, kMainTitle, total, &box);
     EXPECT_EQ(box.caption, "Restore Flicker files");
     EXPECT_EQ(box.text.compare(0, 27, "Restore operation completed"), 0) << box.text;
     int differ = 0;

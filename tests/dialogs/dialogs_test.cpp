@@ -841,8 +841,9 @@ void PressKeys(const std::vector<WORD>& keys)
     SendInput((UINT)in.size(), in.data(), sizeof(INPUT));
 }
 
-// Ctrl+A in the list picks every name, and Accept then adds them all; the
-// letter alone, or with Alt as well (a letter of its own on some
+// Ctrl+A picks every name, pressed in the list or right as the dialog
+// opens (its focus on Accept, as designed), and Accept then adds them all;
+// the letter alone, or with Alt as well (a letter of its own on some
 // keyboards), picks none. No listed name starts with A.
 TEST_F(DialogTest, AddTexturesCtrlASelectsEveryName)
 {
@@ -853,10 +854,13 @@ TEST_F(DialogTest, AddTexturesCtrlASelectsEveryName)
         const char* label;
         std::vector<WORD> keys;
         bool all;
+        int focus;  // the control the keys go to: the list, or Accept, where the dialog opens
     } cases[] = {
-        { "Ctrl+A", { VK_CONTROL, 'A' }, true },
-        { "A", { 'A' }, false },
-        { "Ctrl+Alt+A", { VK_CONTROL, VK_MENU, 'A' }, false },
+        { "Ctrl+A as it opens", { VK_CONTROL, 'A' }, true, IDOK },
+        { "Ctrl+A", { VK_CONTROL, 'A' }, true, IDC_ADD_LIST },
+        { "A", { 'A' }, false, IDC_ADD_LIST },
+        { "Ctrl+Alt+A", { VK_CONTROL, VK_MENU, 'A' }, false, IDC_ADD_LIST },
+        { "A as it opens", { 'A' }, false, IDOK },
     };
     HWND dlg = NULL, add = NULL;
     DWORD pressed = 0;
@@ -867,8 +871,9 @@ TEST_F(DialogTest, AddTexturesCtrlASelectsEveryName)
         s.Then(WaitDialog(kAddCaption, &add));
         s.Then(Do([&] {
             SetForegroundWindow(add);
-            SetFocus(GetDlgItem(add, IDC_ADD_LIST));
-            EXPECT_EQ(GetFocus(), GetDlgItem(add, IDC_ADD_LIST)) << c.label;
+            if (c.focus == IDC_ADD_LIST)
+                SetFocus(GetDlgItem(add, IDC_ADD_LIST));
+            EXPECT_EQ(GetFocus(), GetDlgItem(add, c.focus)) << c.label;
             PressKeys(c.keys);
             pressed = GetTickCount();
         }));
