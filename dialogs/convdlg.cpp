@@ -65,8 +65,7 @@ void ShowBackupPath(HWND dlg, const Edition* ed)
                    : standing == BACKUP_OUTSIDE ? (fs98 ? IDS_BACKUP_PATH_OUTSIDE_FS98
                                                         : IDS_BACKUP_PATH_OUTSIDE_FS95)
                                                 : 0;
-    Outcome what = TwoNamedOutcome(warning, ed->backupFolder, ed->installFolder, OUTCOME_FILE);
-    if (warning == 0 || !ShowOutcome(dlg, &what))
+    if (warning == 0 || !ShowMessage(dlg, warning, ed->backupFolder))
         ShowMessage(dlg, fs98 ? IDS_BACKUP_PATH_FS98 : IDS_BACKUP_PATH_FS95, ed->backupFolder);
 }
 
