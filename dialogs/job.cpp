@@ -47,6 +47,15 @@ bool TakesInput(HWND child)
     return !(lstrcmpiA(cls, "Button") == 0 && (style & BS_TYPEMASK) == BS_GROUPBOX);
 }
 
+// The menu bar drawn again at once, as it now is. Under Wine DrawMenuBar
+// alone marks nothing to be painted, and the job's thread paints only what
+// is marked: the frame is marked and painted here.
+void DrawMenuNow(HWND wnd)
+{
+    DrawMenuBar(wnd);
+    RedrawWindow(wnd, NULL, NULL, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
 void DisableControls(Job* job)
 {
     for (HWND child = GetWindow(job->wnd, GW_CHILD);
@@ -67,7 +76,7 @@ void DisableControls(Job* job)
         EnableMenuItem(menu, pos, MF_BYPOSITION | MF_GRAYED);
     }
     if (job->menuCount > 0)
-        DrawMenuBar(job->wnd);
+        DrawMenuNow(job->wnd);
 }
 
 void EnableControls(Job* job)
@@ -79,7 +88,7 @@ void EnableControls(Job* job)
     if (menu != NULL && job->menuCount > 0) {
         for (int i = 0; i < job->menuCount; ++i)
             EnableMenuItem(menu, job->menuDisabled[i], MF_BYPOSITION | MF_ENABLED);
-        DrawMenuBar(job->wnd);
+        DrawMenuNow(job->wnd);
     }
 }
 

@@ -55,11 +55,58 @@ int CountIn(const std::string& text, const std::string& title, int total)
     return n;
 }
 
+// Dark pixels, as the menu's text is drawn when enabled, in the strip of
+// the screen where `wnd`'s menu bar stands; -1 when it cannot be read. A
+// menu greyed out and drawn so has none.
+int MenuTextPixels(HWND wnd)
+{
+    RECT client;
+    POINT at = { 0, 0 };
+    if (!GetClientRect(wnd, &client) || !ClientToScreen(wnd, &at))
+        return -1;
+    int w = client.right, h = GetSystemMetrics(SM_CYMENU) - 2;
+    if (w <= 0 || h <= 0)
+        return -1;
+    HDC screen = GetDC(NULL);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = NULL;
+    HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BOOL copied = BitBlt(mem, 0, 0, w, h, screen, at.x, at.y - h - 1, SRCCOPY);
+    GdiFlush();
+    int dark = 0;
+    for (int i = 0; copied && i < w * h; ++i) {
+        DWORD p = ((const DWORD*)bits)[i];
+        dark += (p & 0xFF) < 64 && ((p >> 8) & 0xFF) < 64 && ((p >> 16) & 0xFF) < 64;
+    }
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(NULL, screen);
+    return copied ? dark : -1;
+}
+
+// The menu bar of `wnd` drawn enabled, within a few seconds.
+bool WaitMenuDrawn(HWND wnd)
+{
+    DWORD start = GetTickCount();
+    while (MenuTextPixels(wnd) <= 0 && GetTickCount() - start < 5000)
+        Sleep(20);
+    return MenuTextPixels(wnd) > 0;
+}
+
 // What a working job showed, read from outside until its count passed
 // `half`; then it is asked to stop by `stop`.
 struct Watched {
     std::set<std::string> titles;  // distinct titles with a count
     std::string odd;               // a title neither plain nor counted, if any
+    int menuText = -1;             // MenuTextPixels when the count first showed
     bool greyed = true;            // every control but the stop one greyed out each time looked
     bool reached = false;
 };
@@ -77,6 +124,8 @@ Watched WatchAndStop(Stedlite& app, HWND wnd, const std::string& title, int tota
                 w.odd = now;
             continue;
         }
+        if (w.titles.empty())
+            w.menuText = MenuTextPixels(wnd);
         w.titles.insert(now);
         for (HWND c : greyed)
             w.greyed = w.greyed && !IsWindowEnabled(c);
@@ -129,14 +178,14 @@ std::vector<bool> Enabled(const std::vector<HWND>& controls)
     return out;
 }
 
-// The job ends a moment after its last box is dismissed: its title is put
-// back last of all.
-bool WaitTitle(HWND wnd, const std::string& title)
+// The job ends a moment after its last box is dismissed: the controls it
+// greyed out are enabled again then (its title was put back before the box).
+bool WaitEnabled(const std::vector<HWND>& controls, const std::vector<bool>& want)
 {
     DWORD start = GetTickCount();
-    while (WindowText(wnd) != title && GetTickCount() - start < 10000)
+    while (Enabled(controls) != want && GetTickCount() - start < 10000)
         Sleep(5);
-    return WindowText(wnd) == title;
+    return Enabled(controls) == want;
 }
 
 // The three counts of a stopped job's box, which must be written with their
@@ -277,8 +326,8 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
         if (done > convertedSoFar)
             convertedSoFar = done;
         ASSERT_TRUE(IsWindow(dlg)) << "the dialog was closed";
-        EXPECT_TRUE(WaitTitle(dlg, kDialogTitle)) << WindowText(dlg);
-        EXPECT_EQ(Enabled(dialogControls), enabledBefore);
+        EXPECT_TRUE(WaitEnabled(dialogControls, enabledBefore));
+        EXPECT_EQ(WindowText(dlg), kDialogTitle);
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDCANCEL)));
         int wrong = 0;
         std::string first;
@@ -329,6 +378,10 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
     int restoredSoFar = 0;
     for (const StopRow& row : kRestoreStops) {
         SCOPED_TRACE(std::string("restore stopped by ") + row.how);
+        // Everything painted first: nothing else then makes the job paint
+        // its menu bar.
+        ASSERT_TRUE(WaitMenuDrawn(main));
+        Sleep(300);
         PostMessageA(main, WM_COMMAND, 203, 0);
         Watched w = WatchAndStop(app, main, kMainTitle, total, mainButtons, NULL, row.stop);
         ASSERT_TRUE(w.reached) << "the title never showed half of the restore done";
@@ -345,8 +398,11 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
         if (done > restoredSoFar)
             restoredSoFar = done;
         ASSERT_TRUE(IsWindow(main)) << "the main window was closed";
-        EXPECT_TRUE(WaitTitle(main, kMainTitle)) << WindowText(main);
-        EXPECT_EQ(Enabled(mainButtons), mainBefore);
+        EXPECT_TRUE(WaitEnabled(mainButtons, mainBefore));
+        EXPECT_EQ(WindowText(main), kMainTitle);
+        // The menu drawn grey while the restore worked, and as before after.
+        EXPECT_EQ(w.menuText, 0) << "the menu bar was drawn enabled during the restore";
+        EXPECT_TRUE(WaitMenuDrawn(main)) << "the menu bar was not drawn again after the restore";
         int originals = 0, converted = 0, backups = 0;
         for (int i = 0; i < total; ++i) {
             std::string now, kept;
