@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -225,7 +226,8 @@ TEST(MainWindowLayout, ClassWindowButtonsAndMenu)
     GetClassNameA(w, cls, sizeof cls);
     EXPECT_STREQ(cls, "Flicker");
     EXPECT_EQ(WindowText(w), "Remove Flickering Night Lights Program - FREEWARE");
-    WNDCLASSEXA wc = { sizeof wc };
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
     ASSERT_TRUE(GetClassInfoExA(GetModuleHandleA(NULL), "Flicker", &wc));
     EXPECT_EQ(wc.style, (UINT)(CS_HREDRAW | CS_VREDRAW));
     EXPECT_EQ(wc.hbrBackground, (HBRUSH)(COLOR_MENU + 1));
@@ -303,7 +305,8 @@ TEST(MainWindowLayout, MenuResource)
         ASSERT_NE(sub, (HMENU)NULL);
         int at = pos[it.popup]++;
         ++counts[it.popup];
-        MENUITEMINFOA mii = { sizeof mii };
+        MENUITEMINFOA mii = {};
+        mii.cbSize = sizeof mii;
         char text[128] = "";
         mii.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STATE | MIIM_STRING;
         mii.dwTypeData = text;
@@ -346,6 +349,62 @@ TEST(MainWindowCommands, ExitPathsDestroyTheWindow)
     MainWindow main;
     SendMessageA(main.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_FALSE(IsWindow(main.hwnd()));
+}
+
+// A greyed button's command posted all the same (any program can post it):
+// a simulator that was not found opens no dialog, shows no box and touches
+// no file, even with a backup folder on record from an earlier install.
+// Without its install folder the texture folder would be the current
+// drive's "\Texture", which is made here with a texture to convert and
+// one to restore.
+TEST(MainWindowCommands, ASimulatorNotFoundDoesNothingOnItsCommands)
+{
+    RegistrySandbox sandbox;
+    TempDir tmp;
+    char saved[MAX_PATH] = {};
+    GetCurrentDirectoryA(sizeof saved, saved);
+    ASSERT_TRUE(SetCurrentDirectoryA(tmp.path().c_str()));
+    char full[MAX_PATH];
+    GetFullPathNameA("\\Texture", sizeof full, full, NULL);
+    const std::string drive = full;
+    ASSERT_FALSE(DirExists(drive)) << drive << " was there before the test";
+    MakeDir(drive);
+    WriteFileBytes(drive + "\\CITY.R8", MakeTexture(kTextureSize, 1));
+    MakeDir(tmp / "Kept");
+    WriteFileBytes(tmp / "Kept\\BURB.R8", MakeTexture(kTextureSize, 2));
+    RegistrySandbox::SetString(HKEY_USERS, kSettingsKey, "Path", tmp / "Kept");
+    RegistrySandbox::SetString(HKEY_USERS, kSettingsKey, "Path95", tmp / "Kept");
+    // FS95's key without a folder: not found, though it could be located.
+    RegistrySandbox::CreateKey(HKEY_LOCAL_MACHINE, kFs95Key);
+    const std::map<std::string, std::string> before = FolderTree(tmp.path());
+    const std::map<std::string, std::string> driveBefore = FolderTree(drive);
+
+    MainWindow main;
+    HWND w = main.hwnd();
+    ASSERT_FALSE(GetEdition(EDITION_FS98)->present);
+    ASSERT_FALSE(GetEdition(EDITION_FS95)->present);
+    std::vector<std::string> opened;
+    BoxCatcher catcher;
+    catcher.onDialog = [&](HWND dlg) {
+        opened.push_back(WindowText(dlg));
+        PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+    };
+    for (int id : { IDC_REMOVE_FS98, IDM_REMOVE_FS98, IDC_RESTORE_FS98, IDM_RESTORE_FS98,
+                    IDC_REMOVE_FS95, IDM_REMOVE_FS95, IDC_RESTORE_FS95, IDM_RESTORE_FS95 }) {
+        SCOPED_TRACE(id);
+        PostMessageA(w, WM_COMMAND, (WPARAM)id, 0);
+        // Long enough for a dialog or a box to come up, had one been opened.
+        PumpUntil([&] { return !opened.empty() || !catcher.boxes.empty(); }, 500);
+        EXPECT_TRUE(opened.empty()) << "a dialog opened: " << opened.front();
+        EXPECT_TRUE(catcher.boxes.empty()) << ShowBoxes(catcher.boxes);
+        opened.clear();
+        catcher.Clear();
+        EXPECT_TRUE(IsWindowEnabled(w)) << "the window was left disabled";
+    }
+    EXPECT_TRUE(FolderTree(tmp.path()) == before) << "a file was touched";
+    EXPECT_TRUE(FolderTree(drive) == driveBefore) << "the drive's \\Texture was touched";
+    SetCurrentDirectoryA(saved);
+    RemoveTree(drive);
 }
 
 // ---- locating FS95 by hand ----------------------------------------------------

@@ -115,6 +115,8 @@ Watched WatchAndStop(Stedlite& app, HWND wnd, const std::string& title, int tota
                      const std::vector<HWND>& greyed, HWND stopButton, void (*stop)(HWND))
 {
     Watched w;
+    // Waited for as long as the count goes on (a busy machine slows the job
+    // many times over), until it stands still for a minute.
     DWORD start = GetTickCount();
     while (GetTickCount() - start < 60000 && WaitForSingleObject(app.process(), 2) == WAIT_TIMEOUT) {
         std::string now = WindowText(wnd);
@@ -126,7 +128,8 @@ Watched WatchAndStop(Stedlite& app, HWND wnd, const std::string& title, int tota
         }
         if (w.titles.empty())
             w.menuText = MenuTextPixels(wnd);
-        w.titles.insert(now);
+        if (w.titles.insert(now).second)
+            start = GetTickCount();
         for (HWND c : greyed)
             w.greyed = w.greyed && !IsWindowEnabled(c);
         if (stopButton != NULL)
@@ -387,8 +390,9 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
         ASSERT_TRUE(w.reached) << "the title never showed half of the restore done";
         // A later restore finds its first half already back and passes over
         // it at once: the first shows the count moving.
-        if (restoredSoFar == 0)
+        if (restoredSoFar == 0) {
             EXPECT_GE(w.titles.size(), 2u) << "the count in the title did not change";
+        }
         EXPECT_TRUE(w.greyed) << "a button was enabled while the restore worked";
         EXPECT_EQ(w.odd, "") << "a title neither plain nor with its count first";
         int done = -1;
