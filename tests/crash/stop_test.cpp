@@ -386,6 +386,13 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
         ASSERT_TRUE(WaitMenuDrawn(main));
         Sleep(300);
         PostMessageA(main, WM_COMMAND, 203, 0);
+        // Grey as soon as the restore has greyed out the buttons, before a
+        // count in the title has the frame drawn again anyway.
+        DWORD began = GetTickCount();
+        while (IsWindowEnabled(mainButtons[0]) && GetTickCount() - began < 10000)
+            Sleep(1);
+        Sleep(200);
+        EXPECT_EQ(MenuTextPixels(main), 0) << "the menu bar was drawn enabled as the restore began";
         Watched w = WatchAndStop(app, main, kMainTitle, total, mainButtons, NULL, row.stop);
         ASSERT_TRUE(w.reached) << "the title never showed half of the restore done";
         // A later restore finds its first half already back and passes over
