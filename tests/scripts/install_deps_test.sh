@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2016  # the shims' bodies are scripts of their own, quoted whole
 # scripts/install-deps.sh on a machine without root, a row each, from a
 # PATH of shims only: `id` says who runs it, `dpkg-query` reports one
 # package missing (or none), and `dpkg`, `apt-get` and `sudo` (where there
@@ -33,7 +34,7 @@ fail=0
 # nothing reached), "quiet" (exit 0, nothing reached, nothing said) or the
 # steps reached, in order.
 row() {
-  local what=$1 uid=$2 sudo=$3 missing=$4 want=$5 status=0 steps= bad=0
+  local what=$1 uid=$2 sudo=$3 missing=$4 want=$5 status=0 steps='' bad=0
   rm -f "$tmp/bin/sudo" "$tmp/steps" "$tmp/err"
   if [ "$sudo" = sudo ]; then shim sudo 'echo sudo >>"$SHIM_STEPS"; exec "$@"'; fi
   SHIM_UID=$uid SHIM_MISSING=$missing SHIM_STEPS="$tmp/steps" PATH="$tmp/bin" \
