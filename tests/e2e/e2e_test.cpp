@@ -448,12 +448,26 @@ TEST(RealProgram, AMovedSimulatorsBackupFolderIsNeverTakenForAnEmptyOne)
         HWND main = app.WaitMainWindow();
         ASSERT_NE(main, (HWND)NULL);
         HWND dlg = NULL;
+        // "Display Backup Path ..." tells of the folder the dialog holds:
+        // one gone with a warning, the one now used plainly.
+        auto expectPath = [&](const std::string& folder, bool gone) {
+            Press(dlg, 225);
+            CaughtBox box;
+            ASSERT_TRUE(app.DismissMessageBox(&box));
+            ExpectBox(box, { "Flight Simulator 98 Backup Path",
+                             gone ? folder + "\n\nWARNING : This folder is not there. If it or the "
+                                             "simulator was moved or reinstalled, see README.TXT "
+                                             "before you convert or restore."
+                                  : folder,
+                             gone ? (UINT)MB_ICONWARNING : (UINT)MB_ICONINFORMATION, dlg });
+        };
         if (row.restore) {
             PostMessageA(main, WM_COMMAND, 203, 0);
         } else {
             PostMessageA(main, WM_COMMAND, 201, 0);
             dlg = app.WaitWindow("Remove Flicker from FS98 Texture Files");
             ASSERT_NE(dlg, (HWND)NULL);
+            expectPath(oldBackup, true);
             Press(dlg, 220);
         }
         const std::string job = row.restore ? "restore from it?" : "convert?";
@@ -501,6 +515,7 @@ TEST(RealProgram, AMovedSimulatorsBackupFolderIsNeverTakenForAnEmptyOne)
         if (dlg != NULL) {
             // The tick only for a run that went on.
             EXPECT_EQ(IsWindowVisible(GetDlgItem(dlg, 666)) != FALSE, row.answer == IDYES);
+            expectPath(row.answer == IDYES ? backup : oldBackup, row.answer != IDYES);
             Press(dlg, 2);
             ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dlg); }));
         }
