@@ -9,6 +9,7 @@
 #include "../resources/resource.h"
 #include "../textures/backup.h"
 #include "../textures/convert.h"
+#include "../textures/restore.h"
 #include "dialogs.h"
 #include "job.h"
 #include "messages.h"
@@ -59,14 +60,12 @@ void RemoveSelected(HWND list)
 // too long for its box gives way to the bare path.
 void ShowBackupPath(HWND dlg, const Edition* ed)
 {
-    bool fs98 = ed == GetEdition(EDITION_FS98);
     BackupFolderStanding standing = StandingOf(ed, ed->backupFolder);
-    UINT warning = standing == BACKUP_NOT_THERE ? (fs98 ? IDS_BACKUP_PATH_GONE_FS98 : IDS_BACKUP_PATH_GONE_FS95)
-                   : standing == BACKUP_OUTSIDE ? (fs98 ? IDS_BACKUP_PATH_OUTSIDE_FS98
-                                                        : IDS_BACKUP_PATH_OUTSIDE_FS95)
+    UINT warning = standing == BACKUP_NOT_THERE ? ed->traits->backupGoneMessage
+                   : standing == BACKUP_OUTSIDE ? ed->traits->backupOutsideMessage
                                                 : 0;
     if (warning == 0 || !ShowMessage(dlg, warning, ed->backupFolder))
-        ShowMessage(dlg, fs98 ? IDS_BACKUP_PATH_FS98 : IDS_BACKUP_PATH_FS95, ed->backupFolder);
+        ShowMessage(dlg, ed->traits->backupPathMessage, ed->backupFolder);
 }
 
 }  // namespace
@@ -113,6 +112,18 @@ void ConvertListed(Edition* ed, HWND dlg)
     }
     SetCursor(LoadCursorA(NULL, IDC_ARROW));
     free(names);
+}
+
+void RestoreAndShow(const Edition* ed, HWND owner)
+{
+    // The window's controls and menu greyed out meanwhile; Esc or its close
+    // box stop the restore. Nothing starts while another job works.
+    if (!BeginJob(owner, 0))
+        return;
+    BoxReport box;
+    Reporter rep = BoxReporter(&box, owner, IDS_RESTORE_NOT_COPIED);
+    RestoreFlicker(ed, &rep);
+    EndJob();
 }
 
 namespace {
