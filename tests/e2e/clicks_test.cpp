@@ -14,7 +14,11 @@
 #include "support.h"
 
 using namespace testsupport;
+using e2e::OpenFs98Dialog;
 using e2e::Press;
+using e2e::PressExit;
+using e2e::StartRestore;
+using e2e::StartRun;
 using e2e::Stedlite;
 
 namespace {
@@ -67,10 +71,9 @@ TEST(RealProgram, ARunOfNineShortTexturesShowsNoSignOfSuccess)
 {
     Install in(1000);
     ASSERT_NE(in.main, (HWND)NULL);
-    PostMessageA(in.main, WM_COMMAND, 201, 0);
-    HWND dlg = in.app.WaitWindow("Remove Flicker from FS98 Texture Files");
+    HWND dlg = OpenFs98Dialog(in.app, in.main);
     ASSERT_NE(dlg, (HWND)NULL);
-    Press(dlg, 220);
+    StartRun(dlg);
     std::vector<CaughtBox> boxes = in.BoxesUntil("Night light flicker removed");
     ASSERT_EQ(boxes.size(), 4u) << ShowBoxes(boxes);
     for (size_t i = 0; i < 3; ++i)
@@ -87,15 +90,15 @@ TEST(RealProgram, ARunOfNineShortTexturesShowsNoSignOfSuccess)
                           "Night light flicker removed from 0 of 9 textures.\n\nNot converted: " +
                               all + ".",
                           MB_ICONWARNING, dlg });
-    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, 666)));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, kTick)));
     for (unsigned i = 0; i < 9; ++i) {
         std::string now;
         ASSERT_TRUE(ReadFileBytes(in.textures + "\\" + kDefaultTextures[i], &now));
         EXPECT_TRUE(now == in.originals[i]) << kDefaultTextures[i];
     }
     EXPECT_TRUE(ListFiles(in.backup).empty());
-    Press(dlg, 2);
-    PostMessageA(in.app.WaitMainWindow(), WM_COMMAND, 205, 0);
+    Press(dlg, IDCANCEL);
+    PressExit(in.app.WaitMainWindow());
     EXPECT_EQ(in.app.WaitExit(), 0);
 }
 
@@ -103,14 +106,13 @@ TEST(RealProgram, ARestoreLeavingNineChangedFilesAsksForFourClicks)
 {
     Install in(65536);
     ASSERT_NE(in.main, (HWND)NULL);
-    PostMessageA(in.main, WM_COMMAND, 201, 0);
-    HWND dlg = in.app.WaitWindow("Remove Flicker from FS98 Texture Files");
+    HWND dlg = OpenFs98Dialog(in.app, in.main);
     ASSERT_NE(dlg, (HWND)NULL);
-    Press(dlg, 220);
+    StartRun(dlg);
     std::vector<CaughtBox> boxes = in.BoxesUntil("Night light flicker removed");
     ASSERT_EQ(boxes.size(), 1u) << ShowBoxes(boxes);
     EXPECT_EQ(boxes[0].text, "Night light flicker removed.");
-    Press(dlg, 2);
+    Press(dlg, IDCANCEL);
     ASSERT_NE(in.app.WaitMainWindow(), (HWND)NULL);
 
     // An add-on puts textures of its own over all nine converted ones.
@@ -119,12 +121,12 @@ TEST(RealProgram, ARestoreLeavingNineChangedFilesAsksForFourClicks)
         addOn.push_back(MakeTexture(65536, 100 + i));
         ASSERT_TRUE(WriteFileBytes(in.textures + "\\" + kDefaultTextures[i], addOn.back()));
     }
-    PostMessageA(in.main, WM_COMMAND, 203, 0);
+    StartRestore(in.main);
     boxes = in.BoxesUntil("Restore operation completed");
     ASSERT_EQ(boxes.size(), 4u) << ShowBoxes(boxes);
     std::vector<std::string> named;
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(boxes[i].caption, "Restore Flicker files");
+        EXPECT_EQ(boxes[i].caption, kRestoreCaption);
         EXPECT_STREQ(IconName(boxes[i].icon), "error");
         EXPECT_EQ(boxes[i].owner, in.main);
         for (const char* name : kDefaultTextures)
@@ -135,7 +137,7 @@ TEST(RealProgram, ARestoreLeavingNineChangedFilesAsksForFourClicks)
     EXPECT_EQ(named.size(), 3u) << ShowBoxes(boxes);
     // The last names all nine, the three above among them.
     const FinalBox final = SplitFinal(boxes[3].text);
-    EXPECT_EQ(boxes[3].caption, "Restore Flicker files");
+    EXPECT_EQ(boxes[3].caption, kRestoreCaption);
     EXPECT_STREQ(IconName(boxes[3].icon), "warning");
     EXPECT_EQ(final.end, "Restore operation completed, but 9 of 9 files could not be copied back.");
     EXPECT_EQ(boxes[3].text.find("\n\nNot copied back: "), final.end.size()) << boxes[3].text;
@@ -152,7 +154,7 @@ TEST(RealProgram, ARestoreLeavingNineChangedFilesAsksForFourClicks)
         EXPECT_TRUE(now == addOn[i]) << kDefaultTextures[i];
         EXPECT_TRUE(kept == in.originals[i]) << kDefaultTextures[i];
     }
-    PostMessageA(in.main, WM_COMMAND, 205, 0);
+    PressExit(in.main);
     EXPECT_EQ(in.app.WaitExit(), 0);
 }
 
