@@ -94,6 +94,7 @@ void ConvertListed(Edition* ed, HWND dlg)
         BoxReport box;
         Reporter rep = BoxReporter(&box, dlg, IDS_RUN_NOT_CONVERTED);
         RunConversion(ed, names, count, &rep);
+        EndBoxReport(&box);
         EndJob();
     }
     SetCursor(LoadCursorA(NULL, IDC_ARROW));
@@ -109,6 +110,7 @@ void RestoreAndShow(const Edition* ed, HWND owner)
     BoxReport box;
     Reporter rep = BoxReporter(&box, owner, IDS_RESTORE_NOT_COPIED);
     RestoreFlicker(ed, &rep);
+    EndBoxReport(&box);
     EndJob();
 }
 

@@ -34,6 +34,10 @@
 // Add-textures dialog "ADDTEXTURE".
 #define IDC_ADD_LIST           444
 
+// The whole list of names a job left, "NAMELIST".
+#define IDC_NAME_LIST          450
+#define IDC_NAME_COPY          451
+
 // Paths dialog "FSPaths".
 #define IDC_PATH_FS98          533
 #define IDC_PATH_FS95          534
@@ -155,5 +159,9 @@
 #define IDS_RESTORE_DONE_MANY             1443
 #define IDS_RESTORE_NOT_COPIED            1444
 #define IDS_GATHERED_MORE                 1445
+#define IDS_GATHERED_SHOW_ALL             1446
+// A restore's end when it left files changed since they were converted.
+#define IDS_RESTORE_KEPT_CHANGED          1447
+#define IDS_RESTORE_KEPT_BOTH             1448
 
 #endif

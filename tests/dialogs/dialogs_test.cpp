@@ -820,22 +820,6 @@ TEST_F(DialogTest, AddTexturesAddsNothingUnlessAcceptedWithASelection)
     EXPECT_TRUE(catcher_.boxes.empty());
 }
 
-// Keys as a keyboard makes them, to whatever has the focus: each pressed in
-// turn, then let go in reverse.
-void PressKeys(const std::vector<WORD>& keys)
-{
-    std::vector<INPUT> in;
-    for (size_t i = 0; i < keys.size() * 2; ++i) {
-        bool up = i >= keys.size();
-        INPUT one = {};
-        one.type = INPUT_KEYBOARD;
-        one.ki.wVk = keys[up ? keys.size() * 2 - 1 - i : i];
-        one.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-        in.push_back(one);
-    }
-    SendInput((UINT)in.size(), in.data(), sizeof(INPUT));
-}
-
 // Ctrl+A in the list picks every name, and Accept then adds them all; the
 // letter alone, or with Alt as well (a letter of its own on some
 // keyboards), picks none. No listed name starts with A.

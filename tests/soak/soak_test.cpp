@@ -392,17 +392,30 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
             EXPECT_EQ(r.icon, (UINT)MB_ICONINFORMATION);
             EXPECT_EQ(differ, 0) << "success reported, yet a texture differs from its backup";
         } else {
-            int k = 0, n = 0;
-            ASSERT_EQ(sscanf(restored.end.c_str(),
-                             "Restore operation completed, but %d of %d files could not be copied back.",
-                             &k, &n),
-                      2)
-                << r.text;
+            // The changed textures counted apart from those not copied back.
+            int kept = 0, n = 0, notCopied = 0;
+            const char partly[] =
+                "Restore operation completed, but %d of %d files could not be copied back.%n";
+            const char keptOnly[] = "Restore operation completed, but %d of %d files had been "
+                                    "changed since they were converted, so they were left as they "
+                                    "are.%n";
+            const char both[] = "Restore operation completed, but %d of %d files had been changed "
+                                "since they were converted, so they were left as they are, and %d "
+                                "more could not be copied back.%n";
+            int end = 0;
+            const int len = (int)restored.end.size();
+            const char* got = restored.end.c_str();
+            bool parsed = (sscanf(got, partly, &notCopied, &n, &end) == 2 && end == len) ||
+                          (notCopied = 0, sscanf(got, keptOnly, &kept, &n, &end) == 2 && end == len) ||
+                          (sscanf(got, both, &kept, &n, &notCopied, &end) == 3 && end == len &&
+                           kept > 0 && notCopied > 0);
+            ASSERT_TRUE(parsed) << r.text;
             EXPECT_EQ(r.icon, (UINT)MB_ICONWARNING);
             EXPECT_EQ(n, (int)inBackup.size());
+            int k = kept + notCopied;
             EXPECT_GE(k, 1);
             EXPECT_GE(k, differ);
-            EXPECT_GE(k, changed);
+            EXPECT_EQ(kept, changed) << r.text;
             EXPECT_LE(k, n);
         }
 
@@ -449,7 +462,9 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
         else
             EXPECT_EQ(again.end,
                       "Restore operation completed, but " + std::to_string(left.size()) + " of " +
-                          std::to_string(inBackup.size()) + " files could not be copied back.");
+                          std::to_string(inBackup.size()) +
+                          " files had been changed since they were converted, so they were left "
+                          "as they are.");
         for (const Entry& e : entries) {
             SCOPED_TRACE(e.name + " (" + kFaultNames[e.fault] + ")");
             std::string now;

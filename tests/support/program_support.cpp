@@ -55,9 +55,17 @@ CaughtBox Partly(int converted, int listed)
              MB_ICONWARNING, NULL };
 }
 
-FinalBox SplitFinal(const std::string& text)
+const char kShowWholeList[] = "\n\nShow the whole list?";
+
+FinalBox SplitFinal(const std::string& whole)
 {
-    FinalBox box = { text, {}, 0 };
+    std::string text = whole;
+    const std::string question = kShowWholeList;
+    bool offers = text.size() > question.size() &&
+                  text.compare(text.size() - question.size(), question.size(), question) == 0;
+    if (offers)
+        text.resize(text.size() - question.size());
+    FinalBox box = { text, {}, 0, offers };
     size_t blank = text.find("\n\n");
     if (blank == std::string::npos)
         return box;

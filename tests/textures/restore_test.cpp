@@ -259,6 +259,28 @@ TEST_F(Restore, FailedCopiesAreCountedAndTheRestGoOn)
     ExpectRestore(ed, kRestoreCaption,
               "Restore operation completed, but 2 of 4 files could not be copied back.",
               MB_ICONWARNING);
+    // With a texture an add-on replaced besides: counted apart, and kept.
+    Converted({ "E.R8" });
+    const std::string addOn = MakeTexture(65536, 99);
+    ASSERT_TRUE(WriteFileBytes(textures + "\\E.R8", addOn));
+    {
+        BoxCatcher catcher;
+        RestoreAndShow(ed, owner);
+        ExpectBoxes(catcher.boxes,
+                    { { kRestoreCaption,
+                        "ERROR : The file E.R8 was changed after it was converted, so it was not "
+                        "restored.",
+                        MB_ICONERROR, NULL },
+                      { kRestoreCaption,
+                        "Restore operation completed, but 1 of 5 files had been changed since they "
+                        "were converted, so they were left as they are, and 2 more could not be "
+                        "copied back.",
+                        MB_ICONWARNING, NULL } },
+                    owner);
+    }
+    std::string replaced;
+    EXPECT_TRUE(ReadFileBytes(textures + "\\E.R8", &replaced) && replaced == addOn);
+    ASSERT_TRUE(WriteFileBytes(textures + "\\E.R8", Remapped(backups["E.R8"])));
     CloseHandle(locked);
     ExpectRestored("A.R8");
     ExpectRestored("D.R8");
@@ -398,7 +420,8 @@ TEST_F(Restore, OnlyWhatARunWroteIsReplaced)
                             "ERROR : The file CITY.R8 was changed after it was converted, so it was not restored.",
                             MB_ICONERROR, NULL },
                           { kRestoreCaption,
-                            "Restore operation completed, but 1 of 2 files could not be copied back.",
+                            "Restore operation completed, but 1 of 2 files had been changed since "
+                            "they were converted, so they were left as they are.",
                             MB_ICONWARNING, NULL } },
                         owner);
         else
@@ -456,7 +479,8 @@ TEST_F(Restore, AnotherInstallKeepsItsOwnTextures)
                                  " was changed after it was converted, so it was not restored.",
                              MB_ICONERROR, NULL });
     want.push_back({ kRestoreCaption,
-                     "Restore operation completed, but 3 of 4 files could not be copied back.",
+                     "Restore operation completed, but 3 of 4 files had been changed since they "
+                     "were converted, so they were left as they are.",
                      MB_ICONWARNING, NULL });
     ExpectBoxes(catcher.boxes, want, owner);
     for (const auto& o : own) {
