@@ -14,7 +14,7 @@ have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok ins
 
 pkgs=(cmake make g++-mingw-w64-i686 mingw-w64-tools googletest
       wine wine64 wine32:i386 fonts-wine xvfb xauth x11-utils imagemagick
-      python3 clang libclang-rt-dev locales)
+      python3 clang libclang-rt-dev locales shellcheck)
 for p in "${pkgs[@]}"; do have "$p" || need+=("$p"); done
 [ ${#need[@]} -eq 0 ] && exit 0
 

@@ -93,14 +93,10 @@ enum RunFolder { RUN_TEXTURE_FOLDER, RUN_BACKUP_FOLDER };
 bool HoldRunWay(const Reporter* rep, RunFolders* run, RunFolder which, const char* folder,
                 size_t linkable)
 {
-    HoldResult result = HoldFolderWay(&run->held, folder, linkable);
-    if (result == HOLD_DONE)
-        return true;
-    bool link = result == HOLD_LINK;
-    unsigned message = which == RUN_TEXTURE_FOLDER ? (link ? IDS_RUN_TEXTURE_LINK : IDS_RUN_TEXTURE_HELD)
-                                                   : (link ? IDS_RUN_BACKUP_LINK : IDS_RUN_BACKUP_HELD);
-    ReportName(rep, message, folder, OUTCOME_REFUSED);
-    return false;
+    bool texture = which == RUN_TEXTURE_FOLDER;
+    return HoldWayOrRefuse(&run->held, folder, linkable, rep,
+                           texture ? IDS_RUN_TEXTURE_LINK : IDS_RUN_BACKUP_LINK,
+                           texture ? IDS_RUN_TEXTURE_HELD : IDS_RUN_BACKUP_HELD);
 }
 
 // The backup folder itself, held and checked on its own handle before

@@ -242,7 +242,7 @@ TEST(MainWindowLayout, ClassWindowButtonsAndMenu)
     char cls[64];
     GetClassNameA(w, cls, sizeof cls);
     EXPECT_STREQ(cls, "Flicker");
-    EXPECT_EQ(WindowText(w), "Remove Flickering Night Lights Program - FREEWARE");
+    EXPECT_EQ(WindowText(w), kMainTitle);
     WNDCLASSEXA wc = {};
     wc.cbSize = sizeof wc;
     ASSERT_TRUE(GetClassInfoExA(GetModuleHandleA(NULL), "Flicker", &wc));
@@ -272,11 +272,11 @@ TEST(MainWindowLayout, ClassWindowButtonsAndMenu)
     RECT client;
     GetClientRect(w, &client);
     struct { int id; const char* caption; int y, width, height; } buttons[] = {
-        { 201, "Remove FS98 Flicker", 25, 180, 30 },
-        { 202, "Remove FS95 Flicker", 80, 180, 30 },
-        { 203, "Restore FS98 Flicker", 140, 180, 30 },
-        { 204, "Restore FS95 Flicker", 190, 180, 30 },
-        { 205, "E&xit", 260, 90, 30 },
+        { kRemoveFs98Button, "Remove FS98 Flicker", 25, 180, 30 },
+        { kRemoveFs95Button, "Remove FS95 Flicker", 80, 180, 30 },
+        { kRestoreFs98Button, "Restore FS98 Flicker", 140, 180, 30 },
+        { kRestoreFs95Button, "Restore FS95 Flicker", 190, 180, 30 },
+        { kExitButton, "E&xit", 260, 90, 30 },
     };
     HWND child = GetWindow(w, GW_CHILD);
     for (auto& b : buttons) {

@@ -18,18 +18,21 @@
 
 using namespace testsupport;
 using e2e::ListAll;
+using e2e::PressExit;
 using e2e::Press;
+using e2e::StartRestore;
+using e2e::StartRun;
 using e2e::Stedlite;
 
 namespace {
 
-const char kDialogTitle[] = "Remove Flicker from FS98 Texture Files";
-const char kMainTitle[] = "Remove Flickering Night Lights Program - FREEWARE";
 
 // The conversion dialog's controls (list, run, add, remove, backup path)
 // and the main window's five buttons.
-const int kDialogControls[] = { 222, 220, 226, 227, 225 };
-const int kMainButtons[] = { 201, 202, 203, 204, 205 };
+const int kDialogControls[] = { kConvertList, kConvertRunButton, kAddTexturesButton,
+                                kRemoveTexturesButton, kBackupPathButton };
+const int kMainButtons[] = { kRemoveFs98Button, kRemoveFs95Button, kRestoreFs98Button,
+                             kRestoreFs95Button, kExitButton };
 
 // A count as the boxes write it, with a comma before every three digits.
 std::string WithSeparators(int n)
@@ -155,7 +158,7 @@ struct StopRow {
 };
 
 const StopRow kRunStops[] = {
-    { "Esc", [](HWND dlg) { PostEsc(GetDlgItem(dlg, 222)); } },
+    { "Esc", [](HWND dlg) { PostEsc(GetDlgItem(dlg, kConvertList)); } },
     { "Close", [](HWND dlg) { Press(dlg, IDCANCEL); } },
     { "the close box", [](HWND dlg) { PostMessageA(dlg, WM_SYSCOMMAND, SC_CLOSE, 0); } },
 };
@@ -304,7 +307,7 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
     ASSERT_TRUE(app.Start(tmp / "app"));
     HWND dlg = ListAll(app, (size_t)total, {});
     ASSERT_NE(dlg, (HWND)NULL);
-    std::vector<std::string> order = RemoteListItems(GetDlgItem(dlg, 222));
+    std::vector<std::string> order = RemoteListItems(GetDlgItem(dlg, kConvertList));
     ASSERT_EQ(order.size(), (size_t)total);
     std::vector<HWND> dialogControls = Controls(dlg, kDialogControls, ARRAYSIZE(kDialogControls));
     std::vector<bool> enabledBefore = Enabled(dialogControls);
@@ -315,22 +318,22 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
     int convertedSoFar = 0;
     for (const StopRow& row : kRunStops) {
         SCOPED_TRACE(std::string("run stopped by ") + row.how);
-        Press(dlg, 220);
-        Watched w = WatchAndStop(app, dlg, kDialogTitle, total, dialogControls,
+        StartRun(dlg);
+        Watched w = WatchAndStop(app, dlg, kConvCaption, total, dialogControls,
                                  GetDlgItem(dlg, IDCANCEL), row.stop);
         ASSERT_TRUE(w.reached) << "the title never showed half of the run done";
         EXPECT_GE(w.titles.size(), 2u) << "the count in the title did not change";
         EXPECT_TRUE(w.greyed) << "a control other than Close was enabled while the run worked";
         EXPECT_EQ(w.odd, "") << "a title neither plain nor with its count first";
         int done = -1;
-        ExpectStoppedBox(app, dlg, kDialogTitle, kRunStopped, total, &done);
+        ExpectStoppedBox(app, dlg, kConvCaption, kRunStopped, total, &done);
         if (done < 0)
             return;
         if (done > convertedSoFar)
             convertedSoFar = done;
         ASSERT_TRUE(IsWindow(dlg)) << "the dialog was closed";
         EXPECT_TRUE(WaitEnabled(dialogControls, enabledBefore));
-        EXPECT_EQ(WindowText(dlg), kDialogTitle);
+        EXPECT_EQ(WindowText(dlg), kConvCaption);
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDCANCEL)));
         int wrong = 0;
         std::string first;
@@ -352,9 +355,9 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
 
     // The next run converts the rest.
     {
-        Press(dlg, 220);
+        StartRun(dlg);
         CaughtBox box;
-        WatchToTheFinalBox(app, dlg, kDialogTitle, total, &box);
+        WatchToTheFinalBox(app, dlg, kConvCaption, total, &box);
         EXPECT_EQ(box.caption, "Task Completed");
         EXPECT_EQ(box.text, "Night light flicker removed.");
         int unconverted = 0;
@@ -385,7 +388,7 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
         // its menu bar.
         ASSERT_TRUE(WaitMenuDrawn(main));
         Sleep(300);
-        PostMessageA(main, WM_COMMAND, 203, 0);
+        StartRestore(main);
         // Grey as soon as the restore has greyed out the buttons, before a
         // count in the title has the frame drawn again anyway.
         DWORD began = GetTickCount();
@@ -428,10 +431,10 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
     }
 
     // The next restore copies back the rest.
-    PostMessageA(main, WM_COMMAND, 203, 0);
+    StartRestore(main);
     CaughtBox box;
     WatchToTheFinalBox(app, main, kMainTitle, total, &box);
-    EXPECT_EQ(box.caption, "Restore Flicker files");
+    EXPECT_EQ(box.caption, kRestoreCaption);
     EXPECT_EQ(box.text.compare(0, 27, "Restore operation completed"), 0) << box.text;
     int differ = 0;
     for (int i = 0; i < total; ++i) {
@@ -439,7 +442,7 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
         differ += !ReadFileBytes(textures + "\\" + set.names[i], &now) || now != set.originals[i];
     }
     EXPECT_EQ(differ, 0) << "textures not back to their originals";
-    PostMessageA(main, WM_COMMAND, 205, 0);
+    PressExit(main);
     EXPECT_EQ(app.WaitExit(), 0);
 }
 

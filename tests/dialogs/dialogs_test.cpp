@@ -24,11 +24,6 @@ using namespace dlgtest;
 
 namespace {
 
-const char kConvCaption[] = "Remove Flicker from FS98 Texture Files";
-const char kAddCaption[] = "Add Textures to remove flicker from";
-const char kPathsCaption[] = "Flight Simulator Paths";
-const char kAboutCaption[] = "About Stedlite";
-const char kConditionsCaption[] = "CONDITIONS OF USE AND REDISTRIBUTION TERMS";
 
 const std::vector<std::string> kDefaults = DefaultTextures();
 
@@ -403,7 +398,7 @@ TEST_F(DialogTest, Fs95DialogConvertsFs95AndRestoreBringsItBack)
     Script r;
     ASSERT_TRUE(r.Run(main_, IDC_RESTORE_FS95));
     ExpectBoxes(catcher_.boxes,
-                { { "Restore Flicker files", "Restore operation completed: 9 files copied back.",
+                { { kRestoreCaption, "Restore operation completed: 9 files copied back.",
                     MB_ICONINFORMATION, NULL } },
                 main_);
     ExpectUntouched(fs95, kDefaults);
@@ -438,7 +433,7 @@ TEST_F(DialogTest, RestoreCommandsReportToTheMainWindow)
         ASSERT_TRUE(s.Run(main_, command));
         ASSERT_EQ(catcher_.boxes.size(), 1u);
         EXPECT_EQ(catcher_.boxes[0].caption,
-                  command == IDM_RESTORE_FS98 ? "Restore Flicker files" : "No files found");
+                  command == IDM_RESTORE_FS98 ? kRestoreCaption : "No files found");
     }
 }
 
@@ -838,7 +833,7 @@ TEST_F(DialogTest, AddTexturesAddsOnlyNamesNotListedYet)
         EXPECT_EQ(catcher_.boxes[i].caption, "File not found Error");
         EXPECT_EQ(catcher_.boxes[i].text.find(" CITY.R8"), std::string::npos) << catcher_.boxes[i].text;
     }
-    ExpectBox(catcher_.boxes.back(), { "Task Completed",
+    ExpectBox(catcher_.boxes.back(), { kRunEndCaption,
                                        "Night light flicker removed from 3 of 11 textures.\n\n"
                                        "Not converted: " + missing + ".",
                                        MB_ICONWARNING, dlg });
