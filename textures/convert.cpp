@@ -147,13 +147,15 @@ bool PrepareRun(Edition* ed, const Reporter* rep, RunFolders* run)
     // A stored folder that is gone is not made again: the backups in it may
     // have gone with a simulator that was moved, and a new empty one would
     // hide that. Nothing is done unless the install's own backup folder is
-    // taken in its place, whose way is then held as the first one was. A
+    // taken in its place (its backups, or a fresh start where it holds
+    // none), whose way is then held as the first one was. A
     // folder that was never stored (it could not be made when the dialog
     // opened) is made below, as before.
     if (ed->backupFolder[0] != '\0' && FolderIsGone(ed->backupFolder) &&
         IsStoredBackupFolder(ed, ed->backupFolder)) {
         ReleaseHeld(&run->held);
-        if (!ReplaceGoneBackupFolder(ed, rep, IDS_RUN_USE_DEFAULT, IDS_RUN_BACKUP_GONE, ed->backupFolder) ||
+        if (!RenewGoneBackupFolder(ed, rep, IDS_RUN_USE_DEFAULT, IDS_RUN_START_AFRESH,
+                                   IDS_RUN_BACKUP_GONE, ed->backupFolder) ||
             !HoldRunWays(ed, rep, run))
             return false;
     }

@@ -554,11 +554,14 @@ int FilesIn(const std::string& folder, const char* pattern)
 
 LRESULT CALLBACK WatchTitle(HWND w, UINT msg, WPARAM wp, LPARAM lp)
 {
-    const std::string head = g_watch.title + " - ";
+    // "N of M - <title>", the count first.
+    const std::string tail = " - " + g_watch.title;
     const char* text = (const char*)lp;
-    if (msg == WM_SETTEXT && text != NULL && strncmp(text, head.c_str(), head.size()) == 0) {
+    size_t len = text != NULL ? strlen(text) : 0;
+    if (msg == WM_SETTEXT && text != NULL && len > tail.size() &&
+        strcmp(text + len - tail.size(), tail.c_str()) == 0) {
         std::string count;
-        for (const char* c = text + head.size(); *c; ++c)
+        for (const char* c = text; c < text + len - tail.size(); ++c)
             if (*c != ',')
                 count += *c;
         int done = -1, of = -1;

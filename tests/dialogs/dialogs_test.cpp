@@ -261,6 +261,68 @@ TEST_F(DialogTest, ConversionDialogOpensWithTheDefaultsAndTheEditionsBackupPath)
     EXPECT_GT(focusChecked, 0) << "the dialog was never in front: its focus went unchecked";
 }
 
+// The backup path told truthfully: a stored folder that is not there, or
+// one left outside the simulator's folder after a reinstall elsewhere, is
+// still shown, with a warning icon and a sentence after it.
+TEST_F(DialogTest, BackupPathWarnsOfAFolderGoneOrOutsideTheInstall)
+{
+    const std::string fs98 = Fs98(), fs95 = Fs95();
+    const std::string gone = " WARNING : This folder is not there. If it or the simulator was moved or "
+                             "reinstalled, see README.TXT before you convert or restore.";
+    const std::string outside = " WARNING : This folder lies outside the simulator's folder, yet it "
+                                "holds the untouched copies of its converted textures: do not "
+                                "delete it as a leftover of an old install. See README.TXT.";
+    const std::string old = tmp_ / "Old\\Texture\\FlikBack";
+    MakeDir(tmp_ / "Old");
+    MakeDir(tmp_ / "Old\\Texture");
+    MakeDir(old);
+    struct Case {
+        const char* what;
+        WPARAM command;
+        const char* value;  // the settings value the folder is stored in
+        std::string stored;
+        const char* caption;
+        std::string sentence;  // "" for the plain path
+    } cases[] = {
+        { "FS98's own, gone", IDC_REMOVE_FS98, "Path", fs98 + "\\Texture\\FlikBack",
+          "Flight Simulator 98 Backup Path", gone },
+        { "an old install's", IDC_REMOVE_FS98, "Path", old, "Flight Simulator 98 Backup Path",
+          outside },
+        { "an old install's, gone", IDC_REMOVE_FS95, "Path95", tmp_ / "Older\\FlickBack",
+          "Flight Simulator 95 Backup Path", gone },
+        // The install's own, there: the plain path with its information icon.
+        { "FS95's own", IDC_REMOVE_FS95, "Path95", fs95 + "\\TEXTURE\\FlikBack",
+          "Flight Simulator 95 Backup Path", "" },
+    };
+    MakeDir(fs95 + "\\Texture\\FlikBack");
+    StartMain();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegistrySandbox::SetString(HKEY_USERS, kSettingsKey, c.value, c.stored);
+        catcher_.Clear();
+        HWND dlg = NULL;
+        Script s;
+        s.Then(WaitDialog(kConvCaption, &dlg));
+        s.Then(Click(&dlg, IDC_SHOW_BACKUP_PATH));
+        s.Then(WaitBoxes(catcher_, 1));
+        s.Then(WaitIdle(&dlg));
+        s.Then(Click(&dlg, IDCANCEL));
+        s.Then(WaitGone(&dlg));
+        ASSERT_TRUE(s.Run(main_, c.command));
+        ASSERT_EQ(catcher_.boxes.size(), 1u);
+        EXPECT_EQ(catcher_.boxes[0].caption, c.caption);
+        // The box's blank line reads as a space from outside.
+        std::string text = catcher_.boxes[0].text;
+        for (char& ch : text)
+            if (ch == '\n' || ch == '\r')
+                ch = ' ';
+        EXPECT_EQ(text, c.sentence.empty() ? c.stored : c.stored + " " + c.sentence);
+        EXPECT_STREQ(IconName(catcher_.boxes[0].icon), c.sentence.empty() ? "information" : "warning");
+        // Looking makes nothing.
+        EXPECT_EQ(DirExists(c.stored), c.sentence != gone);
+    }
+}
+
 TEST_F(DialogTest, SelectionEnablesRemoveTexturesAndOnlyTheSelectedGo)
 {
     Fs98();
@@ -820,8 +882,9 @@ TEST_F(DialogTest, AddTexturesAddsNothingUnlessAcceptedWithASelection)
     EXPECT_TRUE(catcher_.boxes.empty());
 }
 
-// Ctrl+A in the list picks every name, and Accept then adds them all; the
-// letter alone, or with Alt as well (a letter of its own on some
+// Ctrl+A picks every name, pressed in the list or right as the dialog
+// opens (its focus on Accept, as designed), and Accept then adds them all;
+// the letter alone, or with Alt as well (a letter of its own on some
 // keyboards), picks none. No listed name starts with A.
 TEST_F(DialogTest, AddTexturesCtrlASelectsEveryName)
 {
@@ -832,10 +895,12 @@ TEST_F(DialogTest, AddTexturesCtrlASelectsEveryName)
         const char* label;
         std::vector<WORD> keys;
         bool all;
+        int focus;  // the control the keys go to: the list, or Accept, where the dialog opens
     } cases[] = {
-        { "Ctrl+A", { VK_CONTROL, 'A' }, true },
-        { "A", { 'A' }, false },
-        { "Ctrl+Alt+A", { VK_CONTROL, VK_MENU, 'A' }, false },
+        { "Ctrl+A as it opens", { VK_CONTROL, 'A' }, true, IDOK },
+        { "Ctrl+A", { VK_CONTROL, 'A' }, true, IDC_ADD_LIST },
+        { "A", { 'A' }, false, IDC_ADD_LIST },
+        { "Ctrl+Alt+A", { VK_CONTROL, VK_MENU, 'A' }, false, IDC_ADD_LIST },
     };
     HWND dlg = NULL, add = NULL;
     DWORD pressed = 0;
@@ -846,8 +911,9 @@ TEST_F(DialogTest, AddTexturesCtrlASelectsEveryName)
         s.Then(WaitDialog(kAddCaption, &add));
         s.Then(Do([&] {
             SetForegroundWindow(add);
-            SetFocus(GetDlgItem(add, IDC_ADD_LIST));
-            EXPECT_EQ(GetFocus(), GetDlgItem(add, IDC_ADD_LIST)) << c.label;
+            if (c.focus == IDC_ADD_LIST)
+                SetFocus(GetDlgItem(add, IDC_ADD_LIST));
+            EXPECT_EQ(GetFocus(), GetDlgItem(add, c.focus)) << c.label;
             PressKeys(c.keys);
             pressed = GetTickCount();
         }));

@@ -236,7 +236,7 @@ TEST(RealProgram, ARunLeavingFiftyOffersTheWholeListAndCopiesIt)
         EXPECT_TRUE(now == in.originals[i]) << kDefaultTextures[i];
     }
     EXPECT_TRUE(ListFiles(in.backup).empty());
-    Press(dlg, 2);
+    Press(dlg, IDCANCEL);
     PostMessageA(in.app.WaitMainWindow(), WM_COMMAND, kExitButton, 0);
     EXPECT_EQ(in.app.WaitExit(), 0);
 }

@@ -342,7 +342,9 @@ TEST(RealProgram, NeverUsesAFileWithASecondName)
 // value pointing at the new place: the remembered backup folder is gone.
 // Each row is its own start of the real program after a real conversion at
 // the old place; a question is answered as a user would, and what the
-// program leaves on disk and in the registry is checked afterwards.
+// program leaves on disk and in the registry is checked afterwards. After a
+// fresh reinstall (no backups at the new place) a run offers to start
+// afresh there; a restore refuses and says what to do.
 enum MovedBackups { kMovedInside, kEmptyFolder, kNoFolder };
 
 struct MovedRow {
@@ -393,7 +395,9 @@ TEST(RealProgram, AMovedSimulatorsBackupFolderIsNeverTakenForAnEmptyOne)
         { "a run, the backups moved inside, answered Yes", false, kMovedInside, IDYES },
         { "a run, the backups moved inside, answered No", false, kMovedInside, IDNO },
         { "a restore, the new backup folder empty", true, kEmptyFolder, 0 },
-        { "a run, reinstalled without a backup folder", false, kNoFolder, 0 },
+        { "a run, reinstalled without a backup folder, answered Yes", false, kNoFolder, IDYES },
+        { "a run, reinstalled without a backup folder, answered No", false, kNoFolder, IDNO },
+        { "a run, the new backup folder empty, answered Yes", false, kEmptyFolder, IDYES },
     };
     auto check = [](const MovedRow& row) {
         RealRegistry reg;
@@ -445,30 +449,56 @@ TEST(RealProgram, AMovedSimulatorsBackupFolderIsNeverTakenForAnEmptyOne)
         HWND main = app.WaitMainWindow();
         ASSERT_NE(main, (HWND)NULL);
         HWND dlg = NULL;
+        // "Display Backup Path ..." tells of the folder the dialog holds:
+        // one gone with a warning, the one now used plainly.
+        auto expectPath = [&](const std::string& folder, bool gone) {
+            Press(dlg, kBackupPathButton);
+            CaughtBox box;
+            ASSERT_TRUE(app.DismissMessageBox(&box));
+            ExpectBox(box, { "Flight Simulator 98 Backup Path",
+                             gone ? folder + "\n\nWARNING : This folder is not there. If it or the "
+                                             "simulator was moved or reinstalled, see README.TXT "
+                                             "before you convert or restore."
+                                  : folder,
+                             gone ? (UINT)MB_ICONWARNING : (UINT)MB_ICONINFORMATION, dlg });
+        };
         if (row.restore) {
             StartRestore(main);
         } else {
             dlg = OpenFs98Dialog(app, main);
             ASSERT_NE(dlg, (HWND)NULL);
+            expectPath(oldBackup, true);
             StartRun(dlg);
         }
         const std::string job = row.restore ? "restore from it?" : "convert?";
-        const std::string nothing = row.restore ? "restored." : "converted.";
         std::vector<CaughtBox> want;
-        if (row.answer != 0) {
+        if (row.answer != 0 && row.backups == kMovedInside) {
             want.push_back({ "Backup Folder",
                              "The backup folder " + oldBackup + " is not there, but " + backup +
                                  " holds backups of this simulator's textures. Use that folder "
                                  "from now on, and " + job,
+                             MB_ICONQUESTION, NULL });
+        } else if (row.answer != 0) {
+            want.push_back({ "Backup Folder",
+                             "The backup folder " + oldBackup + " is not there, and " + backup +
+                                 " holds no backups either. If the simulator was reinstalled and "
+                                 "its textures are untouched, start afresh: use that folder from "
+                                 "now on, and convert?",
                              MB_ICONQUESTION, NULL });
         }
         if (row.answer == IDYES && row.restore)
             want.push_back(Restored(9));
         else if (row.answer == IDYES)
             want.push_back({ kRunEndCaption, "Night light flicker removed.", MB_ICONINFORMATION, NULL });
+        else if (row.restore)
+            want.push_back({ "Folder Error",
+                             "ERROR : The backup folder " + oldBackup + " is not there, so nothing was "
+                                 "restored. After a fresh reinstall of the simulator, run the "
+                                 "conversion once to start afresh; otherwise see README.TXT.",
+                             MB_ICONERROR, NULL });
         else
             want.push_back({ "Folder Error",
-                             "ERROR : The backup folder " + oldBackup + " is not there, so nothing was " + nothing,
+                             "ERROR : The backup folder " + oldBackup + " is not there, so nothing was converted.",
                              MB_ICONERROR, NULL });
         std::vector<CaughtBox> got;
         for (size_t i = 0; i < want.size(); ++i) {
@@ -485,6 +515,7 @@ TEST(RealProgram, AMovedSimulatorsBackupFolderIsNeverTakenForAnEmptyOne)
         if (dlg != NULL) {
             // The tick only for a run that went on.
             EXPECT_EQ(IsWindowVisible(GetDlgItem(dlg, kTick)) != FALSE, row.answer == IDYES);
+            expectPath(row.answer == IDYES ? backup : oldBackup, row.answer != IDYES);
             Press(dlg, IDCANCEL);
             ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dlg); }));
         }

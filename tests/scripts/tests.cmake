@@ -5,3 +5,7 @@ add_test(NAME script_arguments
 # shellcheck on every shell script of the tree, every finding a failure.
 add_test(NAME shellcheck
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/shellcheck.sh ${CMAKE_SOURCE_DIR})
+
+# The set-up on a machine without root and without sudo, from shims.
+add_test(NAME script_install_deps
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install_deps_test.sh ${CMAKE_SOURCE_DIR})

@@ -211,7 +211,9 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
             ExpectBoxes(boxes.boxes,
                         { { "Folder Error",
                             "ERROR : The backup folder " + backup +
-                                " is not there, so nothing was restored.",
+                                " is not there, so nothing was restored. After a fresh reinstall "
+                                "of the simulator, run the conversion once to start afresh; "
+                                "otherwise see README.TXT.",
                             MB_ICONERROR, NULL } },
                         host.wnd);
             EXPECT_FALSE(DirExists(backup));

@@ -242,7 +242,9 @@ TEST_F(Restore, StoredFolderGoneOrEmpty)
     // Gone is not empty: no success is claimed, and the folder is not made.
     RemoveTree(backup);
     ExpectRestore(ed, "Folder Error",
-                  "ERROR : The backup folder " + backup + " is not there, so nothing was restored.",
+                  "ERROR : The backup folder " + backup + " is not there, so nothing was restored. "
+                  "After a fresh reinstall of the simulator, run the conversion once to start "
+                  "afresh; otherwise see README.TXT.",
                   MB_ICONERROR);
     EXPECT_FALSE(DirExists(backup));
 }
