@@ -237,7 +237,7 @@ TEST(RealProgram, ARunLeavingFiftyOffersTheWholeListAndCopiesIt)
     }
     EXPECT_TRUE(ListFiles(in.backup).empty());
     Press(dlg, IDCANCEL);
-    PostMessageA(in.app.WaitMainWindow(), WM_COMMAND, kExitButton, 0);
+    PressExit(in.app.WaitMainWindow());
     EXPECT_EQ(in.app.WaitExit(), 0);
 }
 
