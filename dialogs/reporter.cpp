@@ -45,6 +45,8 @@ void ShowBox(void* ctx, const Outcome* what)
     BoxReport* box = (BoxReport*)ctx;
     if (what == NULL)
         return;
+    if (what->kind != OUTCOME_FILE)
+        PutBackJobTitle();
     if (what->kind == OUTCOME_FILE) {
         if (GatherFailure(&box->gathered, what->name))
             ShowOutcome(box->owner, what);
@@ -72,6 +74,7 @@ void ShowStep(void* ctx, int entry, bool converted)
 // A question in a box of its own, Yes or No.
 bool AskBox(void* ctx, const Outcome* question)
 {
+    PutBackJobTitle();
     return AskOutcome(((BoxReport*)ctx)->owner, question);
 }
 

@@ -144,6 +144,12 @@
 #define IDS_TEXTURE_PATH_LONG             1303
 #define IDS_BACKUP_PATH_FS98              1304
 #define IDS_BACKUP_PATH_FS95              1305
+// The backup path's box when the folder is not there, or lies outside the
+// simulator's folder as it is now.
+#define IDS_BACKUP_PATH_GONE_FS98         1306
+#define IDS_BACKUP_PATH_GONE_FS95         1307
+#define IDS_BACKUP_PATH_OUTSIDE_FS98      1308
+#define IDS_BACKUP_PATH_OUTSIDE_FS95      1309
 
 // A stored backup folder that is not there (a simulator moved or
 // reinstalled): the refusals, and the questions offering the default
@@ -153,6 +159,8 @@
 #define IDS_RUN_BACKUP_GONE_UNNAMED       1141
 #define IDS_RUN_USE_DEFAULT               1142
 #define IDS_RUN_USE_DEFAULT_UNNAMED       1143
+#define IDS_RUN_START_AFRESH              1144
+#define IDS_RUN_START_AFRESH_UNNAMED      1145
 #define IDS_RESTORE_BACKUP_GONE           1240
 #define IDS_RESTORE_BACKUP_GONE_UNNAMED   1241
 #define IDS_RESTORE_USE_DEFAULT           1242

@@ -16,6 +16,7 @@ esac
 [ $# -eq 0 ] || { usage >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 bash "$here/install-deps.sh"
+# shellcheck source=wine-env.sh
 source "$here/wine-env.sh"
 
 configure_and_build --target Stedlite --target shot_driver
@@ -28,7 +29,7 @@ rm -f "$out"/*.png "$docs"/*.png
 
 APP_PID=
 cleanup() {
-  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+  if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; fi
   stop_scratch_session
 }
 trap cleanup EXIT

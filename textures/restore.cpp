@@ -302,7 +302,7 @@ bool RestoreOne(Restoring* r, const char* name)
     DWORD attrs = 0;
     FILETIME changed;
     DWORD got = 0;
-    bool ok = HandleAttributes(from, &attrs) && GetFileTime(from, NULL, NULL, &changed) &&
+    bool ok = HandleFacts(from, &attrs, NULL, NULL) && GetFileTime(from, NULL, NULL, &changed) &&
               ReadBlock(from, g_backupBlock, sizeof g_backupBlock, &got);
     attrs &= FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
              FILE_ATTRIBUTE_ARCHIVE;
@@ -337,15 +337,10 @@ enum RestoreFolder { RESTORE_BACKUP_FOLDER, RESTORE_TEXTURE_FOLDER };
 bool HoldRestoreWay(const Reporter* rep, HeldFolders* held, RestoreFolder which, const char* folder,
                     size_t linkable)
 {
-    HoldResult result = HoldFolderWay(held, folder, linkable);
-    if (result == HOLD_DONE)
-        return true;
-    bool link = result == HOLD_LINK;
-    unsigned message = which == RESTORE_BACKUP_FOLDER
-                           ? (link ? IDS_RESTORE_BACKUP_LINK : IDS_RESTORE_BACKUP_HELD)
-                           : (link ? IDS_RESTORE_TEXTURE_LINK : IDS_RESTORE_TEXTURE_HELD);
-    ReportName(rep, message, folder, OUTCOME_REFUSED);
-    return false;
+    bool backup = which == RESTORE_BACKUP_FOLDER;
+    return HoldWayOrRefuse(held, folder, linkable, rep,
+                           backup ? IDS_RESTORE_BACKUP_LINK : IDS_RESTORE_TEXTURE_LINK,
+                           backup ? IDS_RESTORE_BACKUP_HELD : IDS_RESTORE_TEXTURE_HELD);
 }
 
 // What the restore counts while it goes through the backup folder.

@@ -242,7 +242,7 @@ TEST(MainWindowLayout, ClassWindowButtonsAndMenu)
     char cls[64];
     GetClassNameA(w, cls, sizeof cls);
     EXPECT_STREQ(cls, "Flicker");
-    EXPECT_EQ(WindowText(w), "Remove Flickering Night Lights Program - FREEWARE");
+    EXPECT_EQ(WindowText(w), kMainTitle);
     WNDCLASSEXA wc = {};
     wc.cbSize = sizeof wc;
     ASSERT_TRUE(GetClassInfoExA(GetModuleHandleA(NULL), "Flicker", &wc));
@@ -272,11 +272,11 @@ TEST(MainWindowLayout, ClassWindowButtonsAndMenu)
     RECT client;
     GetClientRect(w, &client);
     struct { int id; const char* caption; int y, width, height; } buttons[] = {
-        { 201, "Remove FS98 Flicker", 25, 180, 30 },
-        { 202, "Remove FS95 Flicker", 80, 180, 30 },
-        { 203, "Restore FS98 Flicker", 140, 180, 30 },
-        { 204, "Restore FS95 Flicker", 190, 180, 30 },
-        { 205, "E&xit", 260, 90, 30 },
+        { kRemoveFs98Button, "Remove FS98 Flicker", 25, 180, 30 },
+        { kRemoveFs95Button, "Remove FS95 Flicker", 80, 180, 30 },
+        { kRestoreFs98Button, "Restore FS98 Flicker", 140, 180, 30 },
+        { kRestoreFs95Button, "Restore FS95 Flicker", 190, 180, 30 },
+        { kExitButton, "E&xit", 260, 90, 30 },
     };
     HWND child = GetWindow(w, GW_CHILD);
     for (auto& b : buttons) {
@@ -554,11 +554,14 @@ int FilesIn(const std::string& folder, const char* pattern)
 
 LRESULT CALLBACK WatchTitle(HWND w, UINT msg, WPARAM wp, LPARAM lp)
 {
-    const std::string head = g_watch.title + " - ";
+    // "N of M - <title>", the count first.
+    const std::string tail = " - " + g_watch.title;
     const char* text = (const char*)lp;
-    if (msg == WM_SETTEXT && text != NULL && strncmp(text, head.c_str(), head.size()) == 0) {
+    size_t len = text != NULL ? strlen(text) : 0;
+    if (msg == WM_SETTEXT && text != NULL && len > tail.size() &&
+        strcmp(text + len - tail.size(), tail.c_str()) == 0) {
         std::string count;
-        for (const char* c = text + head.size(); *c; ++c)
+        for (const char* c = text; c < text + len - tail.size(); ++c)
             if (*c != ',')
                 count += *c;
         int done = -1, of = -1;
@@ -600,7 +603,10 @@ void ExpectCountsWereTheWork(const char* job)
                       << " counts were not the work done, the first: " << g_watch.ahead[0];
 }
 
+// A job's size to begin with, and the most it is grown to on a machine
+// that finishes it before its count is shown.
 const int kLongJob = 1000;
+const int kLongestJob = 16000;
 
 std::string Numbered(int i)
 {
@@ -626,19 +632,29 @@ TEST(LongJob, ARestoresCountIsItsWorkAndItsMenusAreGreyed)
     Edition* ed = GetEdition(EDITION_FS98);
     ASSERT_TRUE(ed->present);
     EstablishBackupFolder(ed);
-    // Small backups of missing textures: cheap to make, and each restored
-    // one is a texture there.
-    for (int i = 0; i < kLongJob; ++i)
-        ASSERT_TRUE(WriteFileBytes(ed->backupFolder + ("\\" + Numbered(i)), Numbered(i)));
     const std::string textures = install + "\\Texture";
-    g_watch = TitleWatch();
-    g_watch.mainWindow = true;
-    g_watch.doneNow = [&] { return FilesIn(textures, "*.r8"); };
-    Watched(w, [&] { SendMessageA(w, WM_COMMAND, IDC_RESTORE_FS98, 0); });
+    // Small backups of missing textures: cheap to make, and each restored
+    // one is a texture there. A machine fast enough to finish before the
+    // count is shown is given four times as many, afresh.
+    int total = 0;
+    for (int want = kLongJob; want <= kLongestJob; want *= 4) {
+        for (; total < want; ++total)
+            ASSERT_TRUE(WriteFileBytes(ed->backupFolder + ("\\" + Numbered(total)),
+                                       Numbered(total)));
+        for (int i = 0; i < total; ++i)
+            DeleteFileA((textures + "\\" + Numbered(i)).c_str());
+        boxes.Clear();
+        g_watch = TitleWatch();
+        g_watch.mainWindow = true;
+        g_watch.doneNow = [&] { return FilesIn(textures, "*.r8"); };
+        Watched(w, [&] { SendMessageA(w, WM_COMMAND, IDC_RESTORE_FS98, 0); });
+        if (g_watch.counts > 0)
+            break;
+    }
 
     ASSERT_EQ(boxes.boxes.size(), 1u) << ShowBoxes(boxes.boxes);
-    EXPECT_EQ(boxes.boxes[0].text, "Restore operation completed: 1,000 files copied back.");
-    EXPECT_EQ(FilesIn(textures, "*.r8"), kLongJob);
+    EXPECT_EQ(boxes.boxes[0].text, Restored(total).text);
+    EXPECT_EQ(FilesIn(textures, "*.r8"), total);
     ExpectCountsWereTheWork("restore");
     for (const std::string& e : g_watch.enabled)
         ADD_FAILURE() << e << " could be used during the restore";
@@ -661,20 +677,31 @@ TEST(LongJob, ARunsCountIsItsWork)
     const std::string textures = tmp / "FS98\\Texture";
     ListHost host;
     SetWindowTextA(host.wnd, "Converting");
-    for (int i = 0; i < kLongJob; ++i) {
-        ASSERT_TRUE(WriteFileBytes(textures + "\\" + Numbered(i), MakeTexture(65536, (unsigned)i)));
-        host.Add(Numbered(i));
-    }
     EstablishBackupFolder(ed);
     const std::string backup = ed->backupFolder;
-    g_watch = TitleWatch();
-    g_watch.doneNow = [&] { return FilesIn(backup, "*.r8"); };
     std::vector<CaughtBox> boxes;
-    Watched(host.wnd, [&] { boxes = host.Convert(ed); });
+    int total = 0;
+    for (int want = kLongJob; want <= kLongestJob; want *= 4) {
+        // The textures of the round before back as they were, their backups gone.
+        for (int i = 0; i < total; ++i)
+            ASSERT_TRUE(MoveFileExA((backup + "\\" + Numbered(i)).c_str(),
+                                    (textures + "\\" + Numbered(i)).c_str(),
+                                    MOVEFILE_REPLACE_EXISTING));
+        for (; total < want; ++total) {
+            ASSERT_TRUE(WriteFileBytes(textures + "\\" + Numbered(total),
+                                       MakeTexture(65536, (unsigned)total)));
+            host.Add(Numbered(total));
+        }
+        g_watch = TitleWatch();
+        g_watch.doneNow = [&] { return FilesIn(backup, "*.r8"); };
+        Watched(host.wnd, [&] { boxes = host.Convert(ed); });
+        if (g_watch.counts > 0)
+            break;
+    }
 
     ASSERT_EQ(boxes.size(), 1u) << ShowBoxes(boxes);
     EXPECT_EQ(boxes[0].text, "Night light flicker removed.");
-    EXPECT_EQ(FilesIn(backup, "*.r8"), kLongJob);
+    EXPECT_EQ(FilesIn(backup, "*.r8"), total);
     ExpectCountsWereTheWork("run");
     EXPECT_EQ(WindowText(host.wnd), "Converting");
 }

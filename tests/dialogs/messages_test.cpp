@@ -55,12 +55,12 @@ TEST(ShowMessage, FillsInTheNameOrCountsOrShowsTheUnnamedTwin)
           Box("Backup Error", "ERROR : A file could not be backed up.", MB_ICONINFORMATION) },
         { "no name: the twin, with the named one's caption and icon",
           NamedOutcome(IDS_RESTORE_CHANGED, NULL, OUTCOME_FILE),
-          Box("Restore Flicker files",
+          Box(kRestoreCaption,
               "ERROR : A file was changed after it was converted, so it was not restored.",
               MB_ICONERROR) },
         { "a name holding conversions is quoted as it is",
           NamedOutcome(IDS_RESTORE_FILE_LINK, "%s%d%n.R8", OUTCOME_FILE),
-          Box("Restore Flicker files",
+          Box(kRestoreCaption,
               "ERROR : The file %s%d%n.R8 is a link to another place, so it was not restored.",
               MB_ICONERROR) },
         { "a folder",
@@ -70,20 +70,20 @@ TEST(ShowMessage, FillsInTheNameOrCountsOrShowsTheUnnamedTwin)
               "held, so nothing was converted.",
               MB_ICONINFORMATION) },
         { "two counts", CountOutcome(IDS_RUN_PARTLY, 3, 9, OUTCOME_END),
-          Box("Task Completed", "Night light flicker removed from 3 of 9 textures.", MB_ICONWARNING) },
+          Box(kRunEndCaption, "Night light flicker removed from 3 of 9 textures.", MB_ICONWARNING) },
         { "two counts of a restore", CountOutcome(IDS_RESTORE_PARTLY, 2, 2014, OUTCOME_END),
-          Box("Restore Flicker files",
+          Box(kRestoreCaption,
               "Restore operation completed, but 2 of 2,014 files could not be copied back.",
               MB_ICONWARNING) },
         { "a restore's end that kept changed files, counted apart",
           CountOutcome(IDS_RESTORE_KEPT_CHANGED, 50, 3009, OUTCOME_END),
-          Box("Restore Flicker files",
+          Box(kRestoreCaption,
               "Restore operation completed, but 50 of 3,009 files had been changed since they were "
               "converted, so they were left as they are.",
               MB_ICONWARNING) },
         { "changed files and files not copied back, each counted",
           Outcome{ IDS_RESTORE_KEPT_BOTH, NULL, { 50, 3009, 2 }, OUTCOME_END, 0, 0, NULL },
-          Box("Restore Flicker files",
+          Box(kRestoreCaption,
               "Restore operation completed, but 50 of 3,009 files had been changed since they were "
               "converted, so they were left as they are, and 2 more could not be copied back.",
               MB_ICONWARNING) },
@@ -91,13 +91,13 @@ TEST(ShowMessage, FillsInTheNameOrCountsOrShowsTheUnnamedTwin)
           Box("No files found", "ERROR : No texture files were backed up to restore.", MB_ICONERROR) },
         { "the end of a run with a sentence that takes a count",
           Outcome{ IDS_RUN_PARTLY, NULL, { 7, 9 }, OUTCOME_END, IDS_RUN_RECOVERED_MANY, 2, NULL },
-          Box("Task Completed",
+          Box(kRunEndCaption,
               "Night light flicker removed from 7 of 9 textures. 2 textures left incomplete by an "
               "interrupted run were rewritten from the backup folder.",
               MB_ICONWARNING) },
         { "the end of a run with the sentence for one",
           Outcome{ IDS_RUN_DONE, NULL, { 0, 0 }, OUTCOME_END, IDS_RUN_RECOVERED_ONE, 0, NULL },
-          Box("Task Completed",
+          Box(kRunEndCaption,
               "Night light flicker removed. 1 texture left incomplete by an interrupted run was "
               "rewritten from the backup folder.",
               MB_ICONINFORMATION) },
@@ -157,7 +157,7 @@ TEST(BoxReporter, ShowsEachOutcomeAndEachStepOnItsWindow)
                       "nothing was converted.",
                       MB_ICONINFORMATION),
                   Box("Write Error", "ERROR : Could not write file.", MB_ICONINFORMATION),
-                  Box("Task Completed", "Night light flicker removed from 8 of 9 textures.",
+                  Box(kRunEndCaption, "Night light flicker removed from 8 of 9 textures.",
                       MB_ICONWARNING) },
                 host.wnd);
     EXPECT_TRUE(GetWindowLongA(host.tick, GWL_STYLE) & WS_VISIBLE);
@@ -286,7 +286,7 @@ CaughtBox FailureBox(const Failure& f, bool restore)
     if (f.name.empty())
         return Box("Error", "ERROR : Could not read file.", MB_ICONINFORMATION);
     if (restore)
-        return Box("Restore Flicker files",
+        return Box(kRestoreCaption,
                    "ERROR : The file " + f.name +
                        " was changed after it was converted, so it was not restored.",
                    MB_ICONERROR);
@@ -337,11 +337,11 @@ TEST(BoxReporter, GathersTheFailuresPastTheThirdIntoTheFinalBox)
     } cases[] = {
         { "three: each its box, the final box as it always was", false, Named("T%02d.R8", 3),
           CountOutcome(IDS_RUN_PARTLY, 6, 9, OUTCOME_END),
-          Box("Task Completed", "Night light flicker removed from 6 of 9 textures.",
+          Box(kRunEndCaption, "Night light flicker removed from 6 of 9 textures.",
               MB_ICONWARNING), 0 },
         { "the fourth is gathered: the final box names all four", false, Named("T%02d.R8", 4),
           CountOutcome(IDS_RUN_PARTLY, 5, 9, OUTCOME_END),
-          Box("Task Completed",
+          Box(kRunEndCaption,
               "Night light flicker removed from 5 of 9 textures.\n\nNot converted: T00.R8, "
               "T01.R8, T02.R8, T03.R8.",
               MB_ICONWARNING), 0 },
@@ -351,55 +351,55 @@ TEST(BoxReporter, GathersTheFailuresPastTheThirdIntoTheFinalBox)
               MB_ICONWARNING), 0 },
         { "twenty names, then the count of the rest; the whole list shows all", false,
           Named("T%04d.R8", 2500), CountOutcome(IDS_RUN_PARTLY, 500, 3000, OUTCOME_END),
-          Box("Task Completed",
+          Box(kRunEndCaption,
               "Night light flicker removed from 500 of 3,000 textures.\n\nNot converted: " +
                   Joined(Named("T%04d.R8", 20), 0, 20) + " and 2,480 more.",
               MB_ICONWARNING), IDYES },
         { "twenty names of the longest a name field holds; No opens nothing", false, longNames,
           CountOutcome(IDS_RUN_PARTLY, 0, 22, OUTCOME_END),
-          Box("Task Completed",
+          Box(kRunEndCaption,
               "Night light flicker removed from 0 of 22 textures.\n\nNot converted: " +
                   Joined(longNames, 0, 20) + " and 2 more.",
               MB_ICONWARNING), IDNO },
         { "failures that name no file count among the more, and are not offered", false,
           Named("T%02d.R8", 2) + unnamed + Named("T%02d.R8", 1, 2),
           CountOutcome(IDS_RUN_PARTLY, 3, 9, OUTCOME_END),
-          Box("Task Completed",
+          Box(kRunEndCaption,
               "Night light flicker removed from 3 of 9 textures.\n\nNot converted: T00.R8, "
               "T01.R8, T02.R8 and 3 more.",
               MB_ICONWARNING), 0 },
         { "past twenty with some that name no file: the list holds the named", false, withUnnamed,
           CountOutcome(IDS_RUN_PARTLY, 2, 30, OUTCOME_END),
-          Box("Task Completed",
+          Box(kRunEndCaption,
               "Night light flicker removed from 2 of 30 textures.\n\nNot converted: " +
                   Joined(Named("T%02d.R8", 25), 0, 20) + " and 8 more.",
               MB_ICONWARNING), IDYES },
         { "none names a file: no list, only the counts", false, unnamed + unnamed,
           CountOutcome(IDS_RUN_PARTLY, 3, 9, OUTCOME_END),
-          Box("Task Completed", "Night light flicker removed from 3 of 9 textures.",
+          Box(kRunEndCaption, "Night light flicker removed from 3 of 9 textures.",
               MB_ICONWARNING), 0 },
         { "a name too long for a name field is counted, not listed", false,
           tooLong + Named("T%02d.R8", 4), CountOutcome(IDS_RUN_PARTLY, 4, 9, OUTCOME_END),
-          Box("Task Completed",
+          Box(kRunEndCaption,
               "Night light flicker removed from 4 of 9 textures.\n\nNot converted: T00.R8, "
               "T01.R8, T02.R8, T03.R8 and 1 more.",
               MB_ICONWARNING), 0 },
         { "after the end's own sentence", false, Named("T%02d.R8", 4),
           Outcome{ IDS_RUN_PARTLY, NULL, { 7, 11 }, OUTCOME_END, IDS_RUN_RECOVERED_MANY, 2, NULL },
-          Box("Task Completed",
+          Box(kRunEndCaption,
               "Night light flicker removed from 7 of 11 textures. 2 textures left incomplete by "
               "an interrupted run were rewritten from the backup folder.\n\nNot converted: T00.R8, "
               "T01.R8, T02.R8, T03.R8.",
               MB_ICONWARNING), 0 },
         { "a restore names what it did not copy back", true, Named("T%02d.R8", 9),
           CountOutcome(IDS_RESTORE_PARTLY, 9, 2014, OUTCOME_END),
-          Box("Restore Flicker files",
+          Box(kRestoreCaption,
               "Restore operation completed, but 9 of 2,014 files could not be copied back."
               "\n\nNot copied back: " + Joined(Named("T%02d.R8", 9), 0, 9) + ".",
               MB_ICONWARNING), 0 },
         { "a restore after an add-on replaced fifty: their count apart, the whole list", true,
           fifty, CountOutcome(IDS_RESTORE_KEPT_CHANGED, 50, 3009, OUTCOME_END),
-          Box("Restore Flicker files",
+          Box(kRestoreCaption,
               "Restore operation completed, but 50 of 3,009 files had been changed since they were "
               "converted, so they were left as they are.\n\nNot copied back: " +
                   Joined(fifty, 0, 20) + " and 30 more.",
@@ -435,7 +435,7 @@ TEST(BoxReporter, GathersTheFailuresPastTheThirdIntoTheFinalBox)
             // A refusal on the way is shown as ever and gathers nothing.
             if (i == 5) {
                 ReportPlain(&r, IDS_RESTORE_NOT_SEARCHED, OUTCOME_REFUSED);
-                want.push_back(Box("Restore Flicker files",
+                want.push_back(Box(kRestoreCaption,
                                    "ERROR : The backup folder could not be searched, so no "
                                    "texture was restored.",
                                    MB_ICONERROR));

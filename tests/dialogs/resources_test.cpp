@@ -764,9 +764,12 @@ TEST_F(ExeResources, BackupPathCaptionsAreTheEditionsOwn)
     };
     for (const auto& e : editions) {
         SCOPED_TRACE(e.caption);
-        const MessageRow* m = FindMessage(GetEdition(e.id)->traits->backupPathMessage);
-        ASSERT_NE(m, (const MessageRow*)NULL);
-        EXPECT_EQ(ExeString(module_, m->caption), e.caption);
+        const EditionTraits* t = GetEdition(e.id)->traits;
+        for (unsigned id : { t->backupPathMessage, t->backupGoneMessage, t->backupOutsideMessage }) {
+            const MessageRow* m = FindMessage(id);
+            ASSERT_NE(m, (const MessageRow*)NULL) << id;
+            EXPECT_EQ(ExeString(module_, m->caption), e.caption) << id;
+        }
     }
 }
 

@@ -329,8 +329,8 @@ TEST_F(AtThisDpi, MainWindowIsTheDesignScaled)
 TEST_F(AtThisDpi, EveryDialogAndMessageShowsItsTextsWhole)
 {
     StartMain();
-    const char conv[] = "Remove Flicker from FS98 Texture Files";
-    const char add[] = "Add Textures to remove flicker from";
+    const char* const conv = kConvCaption;
+    const char* const add = kAddCaption;
     const char about[] = "About Stedlite";
     const char conditions[] = "CONDITIONS OF USE AND REDISTRIBUTION TERMS";
     HWND dlg = NULL, inner = NULL;

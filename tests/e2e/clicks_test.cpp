@@ -15,7 +15,11 @@
 #include "support.h"
 
 using namespace testsupport;
+using e2e::OpenFs98Dialog;
 using e2e::Press;
+using e2e::PressExit;
+using e2e::StartRestore;
+using e2e::StartRun;
 using e2e::Stedlite;
 
 namespace {
@@ -68,10 +72,9 @@ TEST(RealProgram, ARunOfNineShortTexturesShowsNoSignOfSuccess)
 {
     Install in(1000);
     ASSERT_NE(in.main, (HWND)NULL);
-    PostMessageA(in.main, WM_COMMAND, 201, 0);
-    HWND dlg = in.app.WaitWindow("Remove Flicker from FS98 Texture Files");
+    HWND dlg = OpenFs98Dialog(in.app, in.main);
     ASSERT_NE(dlg, (HWND)NULL);
-    Press(dlg, 220);
+    StartRun(dlg);
     std::vector<CaughtBox> boxes = in.BoxesUntil("Night light flicker removed");
     ASSERT_EQ(boxes.size(), 4u) << ShowBoxes(boxes);
     for (size_t i = 0; i < 3; ++i)
@@ -88,15 +91,15 @@ TEST(RealProgram, ARunOfNineShortTexturesShowsNoSignOfSuccess)
                           "Night light flicker removed from 0 of 9 textures.\n\nNot converted: " +
                               all + ".",
                           MB_ICONWARNING, dlg });
-    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, 666)));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, kTick)));
     for (unsigned i = 0; i < 9; ++i) {
         std::string now;
         ASSERT_TRUE(ReadFileBytes(in.textures + "\\" + kDefaultTextures[i], &now));
         EXPECT_TRUE(now == in.originals[i]) << kDefaultTextures[i];
     }
     EXPECT_TRUE(ListFiles(in.backup).empty());
-    Press(dlg, 2);
-    PostMessageA(in.app.WaitMainWindow(), WM_COMMAND, 205, 0);
+    Press(dlg, IDCANCEL);
+    PressExit(in.app.WaitMainWindow());
     EXPECT_EQ(in.app.WaitExit(), 0);
 }
 
@@ -104,14 +107,13 @@ TEST(RealProgram, ARestoreCountsTheNineChangedFilesApartAndAsksForFourClicks)
 {
     Install in(65536);
     ASSERT_NE(in.main, (HWND)NULL);
-    PostMessageA(in.main, WM_COMMAND, 201, 0);
-    HWND dlg = in.app.WaitWindow("Remove Flicker from FS98 Texture Files");
+    HWND dlg = OpenFs98Dialog(in.app, in.main);
     ASSERT_NE(dlg, (HWND)NULL);
-    Press(dlg, 220);
+    StartRun(dlg);
     std::vector<CaughtBox> boxes = in.BoxesUntil("Night light flicker removed");
     ASSERT_EQ(boxes.size(), 1u) << ShowBoxes(boxes);
     EXPECT_EQ(boxes[0].text, "Night light flicker removed.");
-    Press(dlg, 2);
+    Press(dlg, IDCANCEL);
     ASSERT_NE(in.app.WaitMainWindow(), (HWND)NULL);
 
     // An add-on puts textures of its own over all nine converted ones.
@@ -120,12 +122,12 @@ TEST(RealProgram, ARestoreCountsTheNineChangedFilesApartAndAsksForFourClicks)
         addOn.push_back(MakeTexture(65536, 100 + i));
         ASSERT_TRUE(WriteFileBytes(in.textures + "\\" + kDefaultTextures[i], addOn.back()));
     }
-    PostMessageA(in.main, WM_COMMAND, 203, 0);
+    StartRestore(in.main);
     boxes = in.BoxesUntil("Restore operation completed");
     ASSERT_EQ(boxes.size(), 4u) << ShowBoxes(boxes);
     std::vector<std::string> named;
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(boxes[i].caption, "Restore Flicker files");
+        EXPECT_EQ(boxes[i].caption, kRestoreCaption);
         EXPECT_STREQ(IconName(boxes[i].icon), "error");
         EXPECT_EQ(boxes[i].owner, in.main);
         for (const char* name : kDefaultTextures)
@@ -136,7 +138,7 @@ TEST(RealProgram, ARestoreCountsTheNineChangedFilesApartAndAsksForFourClicks)
     EXPECT_EQ(named.size(), 3u) << ShowBoxes(boxes);
     // The last names all nine, the three above among them.
     const FinalBox final = SplitFinal(boxes[3].text);
-    EXPECT_EQ(boxes[3].caption, "Restore Flicker files");
+    EXPECT_EQ(boxes[3].caption, kRestoreCaption);
     EXPECT_STREQ(IconName(boxes[3].icon), "warning");
     // Counted as changed since they were converted, not as files that
     // could not be copied back: closing the simulator would not help.
@@ -157,7 +159,7 @@ TEST(RealProgram, ARestoreCountsTheNineChangedFilesApartAndAsksForFourClicks)
         EXPECT_TRUE(now == addOn[i]) << kDefaultTextures[i];
         EXPECT_TRUE(kept == in.originals[i]) << kDefaultTextures[i];
     }
-    PostMessageA(in.main, WM_COMMAND, 205, 0);
+    PressExit(in.main);
     EXPECT_EQ(in.app.WaitExit(), 0);
 }
 
@@ -177,9 +179,9 @@ TEST(RealProgram, ARunLeavingFiftyOffersTheWholeListAndCopiesIt)
     HWND dlg = e2e::ListAll(in.app, 50, {});
     ASSERT_NE(dlg, (HWND)NULL);
     // The run goes through the list in its order.
-    const std::vector<std::string> order = RemoteListItems(GetDlgItem(dlg, 222));
+    const std::vector<std::string> order = RemoteListItems(GetDlgItem(dlg, kConvertList));
     ASSERT_EQ(order.size(), 50u);
-    Press(dlg, 220);
+    Press(dlg, kConvertRunButton);
     CaughtBox box;
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(in.app.DismissMessageBox(&box));
@@ -234,8 +236,8 @@ TEST(RealProgram, ARunLeavingFiftyOffersTheWholeListAndCopiesIt)
         EXPECT_TRUE(now == in.originals[i]) << kDefaultTextures[i];
     }
     EXPECT_TRUE(ListFiles(in.backup).empty());
-    Press(dlg, 2);
-    PostMessageA(in.app.WaitMainWindow(), WM_COMMAND, 205, 0);
+    Press(dlg, IDCANCEL);
+    PressExit(in.app.WaitMainWindow());
     EXPECT_EQ(in.app.WaitExit(), 0);
 }
 

@@ -20,6 +20,7 @@
 
 #include "debugger.h"
 #include "driver.h"
+#include "ids.h"
 #include "support.h"
 
 using namespace testsupport;
@@ -150,9 +151,9 @@ TEST(HeldAtItsFileCalls, ASwappedNameIsNeverMovedWrittenOrCounted)
 {
     const CaughtBox notBackedUp = { "Backup Error", "ERROR : The file CITY.R8 could not be backed up.",
                                     MB_ICONINFORMATION, NULL };
-    const CaughtBox runEnd = { "Task Completed", "Night light flicker removed from 8 of 9 textures.",
+    const CaughtBox runEnd = { kRunEndCaption, "Night light flicker removed from 8 of 9 textures.",
                                MB_ICONWARNING, NULL };
-    const CaughtBox restoreEnd = { "Restore Flicker files",
+    const CaughtBox restoreEnd = { kRestoreCaption,
                                    "Restore operation completed, but 1 of 9 files could not be copied back.",
                                    MB_ICONWARNING, NULL };
     const std::vector<HeldRow> rows = {
@@ -222,20 +223,20 @@ TEST(HeldAtItsFileCalls, ASwappedNameIsNeverMovedWrittenOrCounted)
             HWND dlg = NULL;
             std::vector<CaughtBox> got;
             if (row.restore) {
-                PostMessageA(main, WM_COMMAND, 203, 0);
-                got = Boxes(app, "Restore Flicker files", 4);
+                PostMessageA(main, WM_COMMAND, kRestoreFs98Button, 0);
+                got = Boxes(app, kRestoreCaption, 4);
                 ExpectBoxesAre(got, { restoreEnd });
             } else {
-                PostMessageA(main, WM_COMMAND, 201, 0);
-                dlg = app.WaitWindow("Remove Flicker from FS98 Texture Files");
+                PostMessageA(main, WM_COMMAND, kRemoveFs98Button, 0);
+                dlg = app.WaitWindow(kConvCaption);
                 ASSERT_NE(dlg, (HWND)NULL);
-                Press(dlg, 220);
-                got = Boxes(app, "Task Completed", 4);
+                Press(dlg, kConvertRunButton);
+                got = Boxes(app, kRunEndCaption, 4);
                 ExpectBoxesAre(got, { notBackedUp, runEnd });
                 Press(dlg, 2);
                 ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dlg); }));
             }
-            PostMessageA(main, WM_COMMAND, 205, 0);
+            PostMessageA(main, WM_COMMAND, kExitButton, 0);
             EXPECT_EQ(app.WaitExit(), 0);
         }
         debugger.Join();
@@ -368,14 +369,14 @@ TEST(TwoSpellings, RefusedBeforeTheMoveOrToldTruthfullyAfterIt)
             ASSERT_TRUE(app.StartDebugged(f.tmp / "app", &debugger));
             HWND main = app.WaitMainWindow();
             ASSERT_NE(main, (HWND)NULL);
-            PostMessageA(main, WM_COMMAND, 201, 0);
-            HWND dlg = app.WaitWindow("Remove Flicker from FS98 Texture Files");
+            PostMessageA(main, WM_COMMAND, kRemoveFs98Button, 0);
+            HWND dlg = app.WaitWindow(kConvCaption);
             ASSERT_NE(dlg, (HWND)NULL);
-            Press(dlg, 220);
-            got = Boxes(app, "Task Completed", 4);
+            Press(dlg, kConvertRunButton);
+            got = Boxes(app, kRunEndCaption, 4);
             Press(dlg, 2);
             ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dlg); }));
-            PostMessageA(main, WM_COMMAND, 205, 0);
+            PostMessageA(main, WM_COMMAND, kExitButton, 0);
             EXPECT_EQ(app.WaitExit(), 0);
         }
         debugger.Join();
@@ -388,7 +389,7 @@ TEST(TwoSpellings, RefusedBeforeTheMoveOrToldTruthfullyAfterIt)
         EXPECT_TRUE(ReadFileBytes(f.textures + "\\city.r8", &bytes) && bytes == other);
         bool cityThere = std::find(stored.begin(), stored.end(), "CITY.R8") != stored.end();
         bool cityKept = ReadFileBytes(f.backup + "\\CITY.R8", &bytes) && bytes == cityOriginal;
-        const CaughtBox runEnd = { "Task Completed", "Night light flicker removed from 8 of 9 textures.",
+        const CaughtBox runEnd = { kRunEndCaption, "Night light flicker removed from 8 of 9 textures.",
                                    MB_ICONWARNING, NULL };
         if (!afterMove) {
             // Refused before anything moved: untouched where it was.

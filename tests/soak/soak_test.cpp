@@ -211,7 +211,9 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
             ExpectBoxes(boxes.boxes,
                         { { "Folder Error",
                             "ERROR : The backup folder " + backup +
-                                " is not there, so nothing was restored.",
+                                " is not there, so nothing was restored. After a fresh reinstall "
+                                "of the simulator, run the conversion once to start afresh; "
+                                "otherwise see README.TXT.",
                             MB_ICONERROR, NULL } },
                         host.wnd);
             EXPECT_FALSE(DirExists(backup));
@@ -357,7 +359,7 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
         int changed = 0;
         for (size_t i = 0; i + 1 < boxes.boxes.size(); ++i) {
             const CaughtBox& b = boxes.boxes[i];
-            EXPECT_EQ(b.caption, "Restore Flicker files");
+            EXPECT_EQ(b.caption, kRestoreCaption);
             EXPECT_EQ(b.icon, (UINT)MB_ICONERROR);
             bool named = false;
             for (const Entry& e : entries)
@@ -366,7 +368,7 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
             ++changed;
         }
         const CaughtBox& r = boxes.boxes.back();
-        EXPECT_EQ(r.caption, "Restore Flicker files");
+        EXPECT_EQ(r.caption, kRestoreCaption);
         // Past three, the final box names them all, each such a texture.
         const FinalBox restored = SplitFinal(r.text);
         EXPECT_LE(changed, 3) << ShowBoxes(boxes.boxes);

@@ -44,12 +44,12 @@ CaughtBox About(const char* caption, const std::string& text)
     return { caption, text, MB_ICONINFORMATION, NULL };
 }
 
-const CaughtBox kDone = { "Task Completed", "Night light flicker removed.", MB_ICONINFORMATION,
+const CaughtBox kDone = { kRunEndCaption, "Night light flicker removed.", MB_ICONINFORMATION,
                           NULL };
 
 CaughtBox Partly(int converted, int listed)
 {
-    return { converted == 0 ? "Nothing Converted" : "Task Completed",
+    return { converted == 0 ? "Nothing Converted" : kRunEndCaption,
              "Night light flicker removed from " + Thousands(converted) + " of " +
                  Thousands(listed) + " textures.",
              MB_ICONWARNING, NULL };
@@ -114,7 +114,7 @@ CaughtBox Restored(int copied)
         text += ": 1 file copied back";
     else if (copied > 1)
         text += ": " + Thousands(copied) + " files copied back";
-    return { "Restore Flicker files", text + ".", MB_ICONINFORMATION, NULL };
+    return { kRestoreCaption, text + ".", MB_ICONINFORMATION, NULL };
 }
 
 Edition* InstallEdition(EditionId id, const std::string& install)

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ids.h"
+
 namespace testsupport {
 
 // The registry keys and default texture names the program must use, written
