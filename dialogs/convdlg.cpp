@@ -9,6 +9,7 @@
 #include "../resources/resource.h"
 #include "../textures/backup.h"
 #include "../textures/convert.h"
+#include "../textures/restore.h"
 #include "dialogs.h"
 #include "job.h"
 #include "messages.h"
@@ -53,6 +54,20 @@ void RemoveSelected(HWND list)
     InvalidateRect(list, NULL, TRUE);
 }
 
+// The folder as it is, under the edition's caption; with a warning when it
+// is not there, or lies outside the simulator's folder as it is now (an
+// older install's, which the user might delete as a leftover). A warning
+// too long for its box gives way to the bare path.
+void ShowBackupPath(HWND dlg, const Edition* ed)
+{
+    BackupFolderStanding standing = StandingOf(ed, ed->backupFolder);
+    UINT warning = standing == BACKUP_NOT_THERE ? ed->traits->backupGoneMessage
+                   : standing == BACKUP_OUTSIDE ? ed->traits->backupOutsideMessage
+                                                : 0;
+    if (warning == 0 || !ShowMessage(dlg, warning, ed->backupFolder))
+        ShowMessage(dlg, ed->traits->backupPathMessage, ed->backupFolder);
+}
+
 }  // namespace
 
 void ConvertListed(Edition* ed, HWND dlg)
@@ -93,10 +108,24 @@ void ConvertListed(Edition* ed, HWND dlg)
         BoxReport box;
         Reporter rep = BoxReporter(&box, dlg, IDS_RUN_NOT_CONVERTED);
         RunConversion(ed, names, count, &rep);
+        EndBoxReport(&box);
         EndJob();
     }
     SetCursor(LoadCursorA(NULL, IDC_ARROW));
     free(names);
+}
+
+void RestoreAndShow(const Edition* ed, HWND owner)
+{
+    // The window's controls and menu greyed out meanwhile; Esc or its close
+    // box stop the restore. Nothing starts while another job works.
+    if (!BeginJob(owner, 0))
+        return;
+    BoxReport box;
+    Reporter rep = BoxReporter(&box, owner, IDS_RESTORE_NOT_COPIED);
+    RestoreFlicker(ed, &rep);
+    EndBoxReport(&box);
+    EndJob();
 }
 
 namespace {
@@ -126,10 +155,7 @@ void OnCommand(HWND dlg, ConversionState* state, WPARAM wParam, LPARAM lParam)
         }
         break;
     case IDC_SHOW_BACKUP_PATH:
-        // The folder as it is, under the edition's caption.
-        ShowMessage(dlg,
-                    ed == GetEdition(EDITION_FS98) ? IDS_BACKUP_PATH_FS98 : IDS_BACKUP_PATH_FS95,
-                    ed->backupFolder);
+        ShowBackupPath(dlg, ed);
         break;
     case IDC_ADD_TEXTURES:
         OpenAddTexturesDialog(ed, dlg);

@@ -3,14 +3,9 @@
 #include <string.h>
 
 #include "files.h"
+#include "wintext.h"
 
 namespace {
-
-bool CanOpenFolders()
-{
-    // The high bit is set on Windows 95, 98 and ME.
-    return (GetVersion() & 0x80000000u) == 0;
-}
 
 enum Step { STEP_HELD, STEP_ABSENT, STEP_LINK, STEP_BUSY };
 
@@ -30,7 +25,7 @@ Step HoldOne(HeldFolders* held, const char* path, bool mayBeLink)
     // Asked for by name as well: Wine shows a folder link on the name only,
     // never on a handle (Windows shows it on both).
     DWORD named = GetFileAttributesA(path);
-    bool open = CanOpenFolders();
+    bool open = !IsWindows9x();
     if (open) {
         if (held->count >= (int)ARRAYSIZE(held->handle))
             return STEP_BUSY;
@@ -46,7 +41,7 @@ Step HoldOne(HeldFolders* held, const char* path, bool mayBeLink)
         }
         held->handle[held->count++] = h;
         DWORD attrs = 0;
-        if (!HandleAttributes(h, &attrs))
+        if (!HandleFacts(h, &attrs, NULL, NULL))
             return STEP_BUSY;
         if (!(attrs & FILE_ATTRIBUTE_DIRECTORY))
             return STEP_ABSENT;  // a file in the way: what is below it is not there
@@ -97,6 +92,16 @@ HoldResult HoldFolderWay(HeldFolders* held, const char* folder, size_t linkable)
     return HOLD_DONE;
 }
 
+bool HoldWayOrRefuse(HeldFolders* held, const char* folder, size_t linkable,
+                     const Reporter* rep, unsigned linkMessage, unsigned heldMessage)
+{
+    HoldResult result = HoldFolderWay(held, folder, linkable);
+    if (result == HOLD_DONE)
+        return true;
+    ReportName(rep, result == HOLD_LINK ? linkMessage : heldMessage, folder, OUTCOME_REFUSED);
+    return false;
+}
+
 bool HoldPlainFolder(const char* folder, HANDLE* handle)
 {
     HeldFolders one;
@@ -120,19 +125,4 @@ void ReleaseHeld(HeldFolders* held)
 size_t LinkableLength(const char* folder, const char* base)
 {
     return BaseLength(folder, base, AnsiLeadByte);
-}
-
-bool AnsiLeadByte(unsigned char c)
-{
-    return IsDBCSLeadByte(c) != FALSE;
-}
-
-bool AnsiWide(const char* text, char16_t* out, size_t cap)
-{
-    static_assert(sizeof(WCHAR) == sizeof(char16_t), "UTF-16 units");
-    if (cap == 0 || cap > 0x7FFFFFFF)
-        return false;
-    // No flags: the code page's own table, a byte without a character
-    // taken as the file calls take it, not refused.
-    return MultiByteToWideChar(CP_ACP, 0, text, -1, reinterpret_cast<WCHAR*>(out), (int)cap) > 0;
 }

@@ -11,6 +11,7 @@
 
 #include <stddef.h>
 
+#include "outcome.h"
 #include "text.h"
 
 // Room for every folder on the way to two paths of FOLDER_CAP characters
@@ -37,6 +38,13 @@ void InitHeld(HeldFolders* held);
 // link check is made.
 HoldResult HoldFolderWay(HeldFolders* held, const char* folder, size_t linkable);
 
+// HoldFolderWay, or the job refused before it touches anything, with one
+// message quoting `folder`: `linkMessage` when a folder on the way is a
+// link (it would carry the job's writes elsewhere), `heldMessage` when one
+// cannot be held (it could be swapped meanwhile). True when it is held.
+bool HoldWayOrRefuse(HeldFolders* held, const char* folder, size_t linkable,
+                     const Reporter* rep, unsigned linkMessage, unsigned heldMessage);
+
 // Holds the one plain folder `folder`, whose way is held already, into
 // *handle (INVALID_HANDLE_VALUE where folders cannot be opened); false when
 // it is not there, not a folder, a link, or cannot be held.
@@ -44,14 +52,6 @@ bool HoldPlainFolder(const char* folder, HANDLE* handle);
 
 // Lets every held folder go.
 void ReleaseHeld(HeldFolders* held);
-
-// The system's test of a lead byte in its ANSI code page, for the text
-// helpers, which read paths and names a character at a time.
-bool AnsiLeadByte(unsigned char c);
-
-// The system's conversion of ANSI text to UTF-16 in that code page, the
-// one its ANSI file calls make, for the device-name check.
-bool AnsiWide(const char* text, char16_t* out, size_t cap);
 
 // How many characters of `folder` may name links when `base` (an install
 // folder) may be reached through one: the length of `base` when `folder` is

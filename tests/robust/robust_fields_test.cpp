@@ -18,7 +18,7 @@
 #include "../../resources/resource.h"
 #include "../../textures/backup.h"
 #include "../../textures/editions.h"
-#include "../../textures/regtext.h"
+#include "../../textures/wintext.h"
 #include "program_support.h"
 #include "support.h"
 
@@ -496,7 +496,7 @@ TEST(RobustFields, RecoveryAroundThePathLimit)
             }
             std::string outcome;
             if (length < 260) {
-                ExpectBoxes(boxes, { { "Task Completed",
+                ExpectBoxes(boxes, { { kRunEndCaption,
                                        "Night light flicker removed. 1 texture left incomplete by "
                                        "an interrupted run was rewritten from the backup folder.",
                                        MB_ICONINFORMATION, NULL } },

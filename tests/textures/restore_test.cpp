@@ -11,6 +11,7 @@
 #include "../../textures/editions.h"
 #include "../../dialogs/dialogs.h"
 #include "../../textures/restore.h"
+#include "../../resources/resource.h"
 #include "program_support.h"
 #include "support.h"
 
@@ -123,7 +124,7 @@ TEST_F(Restore, TwiceIsOnce)
     Converted({ "CITY.R8", "URBAN.R8", "BURB.R8" });
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        ExpectRestore(ed, "Restore Flicker files", Restored((int)backups.size()).text,
+        ExpectRestore(ed, kRestoreCaption, Restored((int)backups.size()).text,
                   MB_ICONINFORMATION);
         for (const auto& b : backups)
             ExpectRestored(b.first);
@@ -163,7 +164,7 @@ TEST_F(Restore, WorkingNameTakenIsLeftAlone)
         p.plant(at);
         std::map<std::string, std::string> before = FolderTree(textures);
         DWORD attrs = GetFileAttributesA(at.c_str());
-        ExpectRestore(ed, "Restore Flicker files", Restored((int)backups.size()).text, MB_ICONINFORMATION);
+        ExpectRestore(ed, kRestoreCaption, Restored((int)backups.size()).text, MB_ICONINFORMATION);
         for (const auto& b : backups)
             ExpectRestored(b.first);
         // Nothing else changed or added in the texture folder.
@@ -183,7 +184,7 @@ TEST_F(Restore, ReadOnlyBackupGivesReadOnlyTexture)
 {
     Converted({ "CITY.R8", "URBAN.R8" });
     ASSERT_TRUE(SetFileAttributesA((backup + "\\CITY.R8").c_str(), FILE_ATTRIBUTE_READONLY));
-    ExpectRestore(ed, "Restore Flicker files", Restored((int)backups.size()).text, MB_ICONINFORMATION);
+    ExpectRestore(ed, kRestoreCaption, Restored((int)backups.size()).text, MB_ICONINFORMATION);
     for (const auto& b : backups)
         ExpectRestored(b.first);
     EXPECT_NE(GetFileAttributesA((textures + "\\CITY.R8").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
@@ -225,7 +226,7 @@ TEST_F(Restore, EveryR8FileIsCopiedAndNothingElse)
     ASSERT_TRUE(WriteFileBytes(backup + "\\lower.r8", backups["lower.r8"]));
     ASSERT_TRUE(WriteFileBytes(backup + "\\README.TXT", "notes"));
     MakeDir(backup + "\\FOLDER.R8");
-    ExpectRestore(ed, "Restore Flicker files", Restored((int)backups.size()).text,
+    ExpectRestore(ed, kRestoreCaption, Restored((int)backups.size()).text,
               MB_ICONINFORMATION);
     for (const auto& b : backups)
         ExpectRestored(b.first);
@@ -236,12 +237,14 @@ TEST_F(Restore, EveryR8FileIsCopiedAndNothingElse)
 TEST_F(Restore, StoredFolderGoneOrEmpty)
 {
     Converted({});
-    ExpectRestore(ed, "Restore Flicker files", "Restore operation completed.",
+    ExpectRestore(ed, kRestoreCaption, "Restore operation completed.",
               MB_ICONINFORMATION);
     // Gone is not empty: no success is claimed, and the folder is not made.
     RemoveTree(backup);
     ExpectRestore(ed, "Folder Error",
-                  "ERROR : The backup folder " + backup + " is not there, so nothing was restored.",
+                  "ERROR : The backup folder " + backup + " is not there, so nothing was restored. "
+                  "After a fresh reinstall of the simulator, run the conversion once to start "
+                  "afresh; otherwise see README.TXT.",
                   MB_ICONERROR);
     EXPECT_FALSE(DirExists(backup));
 }
@@ -255,9 +258,31 @@ TEST_F(Restore, FailedCopiesAreCountedAndTheRestGoOn)
     HANDLE locked = CreateFileA((textures + "\\C.R8").c_str(), GENERIC_READ, 0, NULL,
                                 OPEN_EXISTING, 0, NULL);
     ASSERT_NE(locked, INVALID_HANDLE_VALUE);
-    ExpectRestore(ed, "Restore Flicker files",
+    ExpectRestore(ed, kRestoreCaption,
               "Restore operation completed, but 2 of 4 files could not be copied back.",
               MB_ICONWARNING);
+    // With a texture an add-on replaced besides: counted apart, and kept.
+    Converted({ "E.R8" });
+    const std::string addOn = MakeTexture(65536, 99);
+    ASSERT_TRUE(WriteFileBytes(textures + "\\E.R8", addOn));
+    {
+        BoxCatcher catcher;
+        RestoreAndShow(ed, owner);
+        ExpectBoxes(catcher.boxes,
+                    { { kRestoreCaption,
+                        "ERROR : The file E.R8 was changed after it was converted, so it was not "
+                        "restored.",
+                        MB_ICONERROR, NULL },
+                      { kRestoreCaption,
+                        "Restore operation completed, but 1 of 5 files had been changed since they "
+                        "were converted, so they were left as they are, and 2 more could not be "
+                        "copied back.",
+                        MB_ICONWARNING, NULL } },
+                    owner);
+    }
+    std::string replaced;
+    EXPECT_TRUE(ReadFileBytes(textures + "\\E.R8", &replaced) && replaced == addOn);
+    ASSERT_TRUE(WriteFileBytes(textures + "\\E.R8", Remapped(backups["E.R8"])));
     CloseHandle(locked);
     ExpectRestored("A.R8");
     ExpectRestored("D.R8");
@@ -266,7 +291,7 @@ TEST_F(Restore, FailedCopiesAreCountedAndTheRestGoOn)
     EXPECT_TRUE(ReadFileBytes(textures + "\\C.R8", &now) && now == Remapped(backups["C.R8"]));
     // Once the obstacles are gone, a restore brings everything back.
     RemoveDirectoryA((textures + "\\B.R8").c_str());
-    ExpectRestore(ed, "Restore Flicker files", Restored((int)backups.size()).text,
+    ExpectRestore(ed, kRestoreCaption, Restored((int)backups.size()).text,
               MB_ICONINFORMATION);
     for (const auto& b : backups)
         ExpectRestored(b.first);
@@ -332,7 +357,7 @@ TEST_F(Restore, StoredFolderTooLongToSearch)
         std::string folder = tmp.path() + "\\";
         folder += std::string(length - folder.size(), 'f');
         RegistrySandbox::SetString(HKEY_USERS, kSettingsKey, "Path", folder, false);
-        ExpectRestore(ed, "Restore Flicker files",
+        ExpectRestore(ed, kRestoreCaption,
                   "ERROR : The backup folder could not be searched, so no texture was restored.",
                   MB_ICONERROR);
     }
@@ -393,11 +418,12 @@ TEST_F(Restore, OnlyWhatARunWroteIsReplaced)
         RestoreAndShow(ed, owner);
         if (c.reported)
             ExpectBoxes(catcher.boxes,
-                        { { "Restore Flicker files",
+                        { { kRestoreCaption,
                             "ERROR : The file CITY.R8 was changed after it was converted, so it was not restored.",
                             MB_ICONERROR, NULL },
-                          { "Restore Flicker files",
-                            "Restore operation completed, but 1 of 2 files could not be copied back.",
+                          { kRestoreCaption,
+                            "Restore operation completed, but 1 of 2 files had been changed since "
+                            "they were converted, so they were left as they are.",
                             MB_ICONWARNING, NULL } },
                         owner);
         else
@@ -450,12 +476,13 @@ TEST_F(Restore, AnotherInstallKeepsItsOwnTextures)
     std::vector<CaughtBox> want;
     for (const std::string& n : InListingOrder())
         if (own.count(n))
-            want.push_back({ "Restore Flicker files",
+            want.push_back({ kRestoreCaption,
                              "ERROR : The file " + n +
                                  " was changed after it was converted, so it was not restored.",
                              MB_ICONERROR, NULL });
-    want.push_back({ "Restore Flicker files",
-                     "Restore operation completed, but 3 of 4 files could not be copied back.",
+    want.push_back({ kRestoreCaption,
+                     "Restore operation completed, but 3 of 4 files had been changed since they "
+                     "were converted, so they were left as they are.",
                      MB_ICONWARNING, NULL });
     ExpectBoxes(catcher.boxes, want, owner);
     for (const auto& o : own) {
@@ -491,9 +518,9 @@ TEST_F(Restore, NamesWithPathPartsOrOfDevicesAreRefused)
             refused.push_back(n);
     ASSERT_EQ(refused.size(), 5u) << "Wine lists the names as they are";
     for (size_t i = 0; i < 3; ++i)
-        want.push_back({ "Restore Flicker files",
+        want.push_back({ kRestoreCaption,
                          "ERROR : The file " + refused[i] + " could not be opened.", MB_ICONERROR, NULL });
-    want.push_back(NamingAll({ "Restore Flicker files",
+    want.push_back(NamingAll({ kRestoreCaption,
                                "Restore operation completed, but 5 of 6 files could not be copied back.",
                                MB_ICONWARNING, NULL },
                              "Not copied back", refused));
@@ -504,6 +531,146 @@ TEST_F(Restore, NamesWithPathPartsOrOfDevicesAreRefused)
     EXPECT_TRUE(ListFiles(tmp.path()).empty());
     for (const char* n : names)
         EXPECT_TRUE(PlantedGone(backup, n)) << n;
+}
+
+// Outcomes gathered as a job reports them, and a progress that asks the job
+// to stop once `stopAt` files are done (never when negative).
+struct Gathering {
+    std::vector<Outcome> outcomes;
+    int stopAt = -1;
+
+    Reporter Make()
+    {
+        Reporter r = {};
+        r.ctx = this;
+        r.report = [](void* ctx, const Outcome* o) { ((Gathering*)ctx)->outcomes.push_back(*o); };
+        r.progress = [](void* ctx, int done, int) {
+            Gathering* g = (Gathering*)ctx;
+            return g->stopAt < 0 || done < g->stopAt;
+        };
+        return r;
+    }
+};
+
+// A restore stopped after four of six backups, two of those four failing:
+// the box counts only the two copied back, never the ones that failed.
+TEST_F(Restore, AStoppedRestoreCountsOnlyWhatWasCopiedBack)
+{
+    Converted({ "A.R8", "B.R8", "C.R8", "D.R8", "E.R8", "F.R8" });
+    std::vector<std::string> order = InListingOrder();
+    ASSERT_EQ(order.size(), 6u);
+    // A folder in the way of the first and the third copy.
+    for (int i : { 0, 2 }) {
+        ASSERT_TRUE(DeleteFileA((textures + "\\" + order[i]).c_str()));
+        MakeDir(textures + "\\" + order[i]);
+    }
+    Gathering g;
+    g.stopAt = 4;
+    Reporter rep = g.Make();
+    RestoreFlicker(ed, &rep);
+    ASSERT_FALSE(g.outcomes.empty());
+    const Outcome& end = g.outcomes.back();
+    EXPECT_EQ(end.message, (unsigned)IDS_RESTORE_STOPPED);
+    EXPECT_EQ(end.counts[0], 2) << "copied back";
+    EXPECT_EQ(end.counts[1], 6) << "of";
+    EXPECT_EQ(end.counts[2], 2) << "not started";
+    ExpectRestored(order[1]);
+    ExpectRestored(order[3]);
+    for (int i : { 4, 5 }) {
+        std::string now;
+        EXPECT_TRUE(ReadFileBytes(textures + "\\" + order[i], &now) &&
+                    now == Remapped(backups[order[i]]))
+            << order[i] << " was touched after the stop";
+    }
+}
+
+// Stands in for a debugger breaking on the program's CreateFileA: the test
+// exe's import of it is pointed at Intercept, which, at the second opening
+// by name of one backup within a restore (the restore opens each backup
+// once, and reads it through that handle), takes that backup's name away
+// and puts an outsider's file there, as another program would while the
+// name is free. Written against the restore of today, whose files are
+// opened through CreateFileA.
+typedef HANDLE(WINAPI* CreateFileAProc)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD,
+                                        HANDLE);
+
+struct Swapper {
+    CreateFileAProc real = NULL;
+    CreateFileAProc* slot = NULL;
+    std::string watched, aside, outsider;
+    int opened = 0;
+    bool swapped = false;
+    bool inside = false;
+};
+Swapper g_swap;
+
+HANDLE WINAPI Intercept(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa,
+                        DWORD disposition, DWORD flags, HANDLE tmpl)
+{
+    if (!g_swap.inside && path != NULL && lstrcmpiA(path, g_swap.watched.c_str()) == 0 &&
+        ++g_swap.opened == 2) {
+        g_swap.inside = true;
+        // Only a name nobody holds can be taken: the move fails while the
+        // restore still has the backup open.
+        if (MoveFileA(g_swap.watched.c_str(), g_swap.aside.c_str()))
+            g_swap.swapped = WriteFileBytes(g_swap.watched, g_swap.outsider);
+        g_swap.inside = false;
+    }
+    return g_swap.real(path, access, share, sa, disposition, flags, tmpl);
+}
+
+// The exe's import slot of `dll`'s `name`, or NULL.
+void** ImportSlot(const char* dll, const char* name)
+{
+    BYTE* base = (BYTE*)GetModuleHandleA(NULL);
+    IMAGE_NT_HEADERS* nt = (IMAGE_NT_HEADERS*)(base + ((IMAGE_DOS_HEADER*)base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    FARPROC target = GetProcAddress(GetModuleHandleA(dll), name);
+    for (IMAGE_IMPORT_DESCRIPTOR* d = (IMAGE_IMPORT_DESCRIPTOR*)(base + dir.VirtualAddress);
+         d->Name != 0; ++d) {
+        if (lstrcmpiA((const char*)(base + d->Name), dll) != 0)
+            continue;
+        for (IMAGE_THUNK_DATA* t = (IMAGE_THUNK_DATA*)(base + d->FirstThunk); t->u1.Function; ++t)
+            if ((FARPROC)t->u1.Function == target)
+                return (void**)&t->u1.Function;
+    }
+    return NULL;
+}
+
+void PointImport(void** slot, void* to)
+{
+    DWORD was = 0;
+    ASSERT_TRUE(VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &was));
+    *slot = to;
+    VirtualProtect(slot, sizeof *slot, was, &was);
+}
+
+// The backup is checked and read through one handle: a name swapped once
+// the restore has looked at it never hands the restore the outsider's
+// bytes.
+TEST_F(Restore, ABackupSwappedAfterItsCheckIsNeverRead)
+{
+    Converted({ "CITY.R8", "URBAN.R8" });
+    // Missing, so that whatever is read as its backup is copied there.
+    ASSERT_TRUE(DeleteFileA((textures + "\\CITY.R8").c_str()));
+    void** slot = ImportSlot("kernel32.dll", "CreateFileA");
+    ASSERT_NE(slot, (void**)NULL) << "the exe imports CreateFileA from kernel32.dll";
+    g_swap = Swapper();
+    g_swap.real = (CreateFileAProc)*slot;
+    g_swap.watched = backup + "\\CITY.R8";
+    g_swap.aside = tmp / "CITY.aside";
+    g_swap.outsider = MakeTexture(65536, 99);
+    PointImport(slot, (void*)Intercept);
+    BoxCatcher catcher;
+    RestoreAndShow(ed, owner);
+    PointImport(slot, (void*)g_swap.real);
+    EXPECT_FALSE(g_swap.swapped) << "the backup's name was taken mid-restore";
+    std::string now;
+    ASSERT_TRUE(ReadFileBytes(textures + "\\CITY.R8", &now));
+    EXPECT_TRUE(now != g_swap.outsider) << "the outsider's bytes were restored";
+    EXPECT_TRUE(now == backups["CITY.R8"]);
+    ExpectRestored("URBAN.R8");
+    ExpectBoxes(catcher.boxes, { Restored(2) }, owner);
 }
 
 }  // namespace
