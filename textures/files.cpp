@@ -2,9 +2,30 @@
 
 #include <string.h>
 
-#include "lookup.h"
+#include "filecalls.h"
 
 namespace {
+
+FARPROC SystemLookup(HMODULE module, const char* name)
+{
+    return GetProcAddress(module, name);
+}
+
+}  // namespace
+
+FileCallLookup g_fileCallLookup = SystemLookup;
+
+namespace {
+
+template <typename Proc>
+Proc LookUp(const char* module, const char* name)
+{
+    // Both modules are in every process from its start: GetModuleHandle
+    // finds them without a search that a planted DLL could answer.
+    HMODULE m = GetModuleHandleA(module);
+    return m == NULL ? NULL
+                     : reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(g_fileCallLookup(m, name)));
+}
 
 // GetFileInformationByHandleEx and its attribute-tag class, from Windows
 // Vista on; not in the headers of the XP API level the program is built for.
@@ -26,12 +47,10 @@ struct StandardInfo {
 GetInfoByHandleExProc InfoByHandleEx()
 {
     static GetInfoByHandleExProc getInfoEx;
-    static bool looked;
-    if (!looked) {
-        looked = true;
-        HMODULE kernel = GetModuleHandleA("kernel32.dll");
-        if (kernel != NULL)
-            getInfoEx = LookUp<GetInfoByHandleExProc>(kernel, "GetFileInformationByHandleEx");
+    static FileCallLookup lookedWith;
+    if (lookedWith != g_fileCallLookup) {
+        lookedWith = g_fileCallLookup;
+        getInfoEx = LookUp<GetInfoByHandleExProc>("kernel32.dll", "GetFileInformationByHandleEx");
     }
     return getInfoEx;
 }
@@ -187,18 +206,8 @@ typedef BOOL(WINAPI* SetInfoByHandleProc)(HANDLE, int, LPVOID, DWORD);
 typedef LONG(NTAPI* NtSetInformationFileProc)(HANDLE, IoStatusBlock*, PVOID, ULONG, ULONG);
 typedef ULONG(NTAPI* RtlNtStatusToDosErrorProc)(LONG);
 
-template <typename Proc>
-Proc LookUp(const char* module, const char* name)
-{
-    // Both modules are in every process from its start: GetModuleHandle
-    // finds them without a search that a planted DLL could answer.
-    HMODULE m = GetModuleHandleA(module);
-    return m == NULL ? NULL
-                     : reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(GetProcAddress(m, name)));
-}
-
 struct ByHandleCalls {
-    bool looked;
+    FileCallLookup lookedWith;
     SetInfoByHandleProc setInfo;
     NtSetInformationFileProc ntSetInfo;
     RtlNtStatusToDosErrorProc toDosError;
@@ -207,8 +216,8 @@ struct ByHandleCalls {
 const ByHandleCalls& Calls()
 {
     static ByHandleCalls calls;
-    if (!calls.looked) {
-        calls.looked = true;
+    if (calls.lookedWith != g_fileCallLookup) {
+        calls.lookedWith = g_fileCallLookup;
         calls.setInfo = LookUp<SetInfoByHandleProc>("kernel32.dll", "SetFileInformationByHandle");
         calls.ntSetInfo = LookUp<NtSetInformationFileProc>("ntdll.dll", "NtSetInformationFile");
         calls.toDosError = LookUp<RtlNtStatusToDosErrorProc>("ntdll.dll", "RtlNtStatusToDosError");
@@ -281,9 +290,9 @@ const ULONG kNtFileInternalInformation = 6;
 bool FileNumber(HANDLE file, ULONGLONG* number)
 {
     static NtQueryInformationFileProc query;
-    static bool looked;
-    if (!looked) {
-        looked = true;
+    static FileCallLookup lookedWith;
+    if (lookedWith != g_fileCallLookup) {
+        lookedWith = g_fileCallLookup;
         query = LookUp<NtQueryInformationFileProc>("ntdll.dll", "NtQueryInformationFile");
     }
     if (query != NULL) {

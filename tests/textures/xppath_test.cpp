@@ -1,0 +1,344 @@
+// The file layer's steps on an open file as Windows XP and 2000 take them:
+// kernel32 there has neither SetFileInformationByHandle nor
+// GetFileInformationByHandleEx, so each rename, attribute change and
+// removal goes to ntdll's NtSetInformationFile. Wine has both calls, so the
+// file layer's lookup is pointed here at one that finds neither, and each
+// case runs once that way and once the way Vista and later take it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../../resources/resource.h"
+#include "../../textures/backup.h"
+#include "../../textures/convert.h"
+#include "../../textures/editions.h"
+#include "../../textures/filecalls.h"
+#include "../../textures/files.h"
+#include "../../textures/outcome.h"
+#include "../../textures/restore.h"
+#include "program_support.h"
+#include "support.h"
+
+using namespace testsupport;
+
+namespace {
+
+// ntdll's information classes, written out here apart from the program's.
+const ULONG kRenameClass = 10;
+const ULONG kBasicClass = 4;
+const ULONG kDispositionClass = 13;
+
+typedef LONG(NTAPI* NtSetInformationFileProc)(HANDLE, void*, void*, ULONG, ULONG);
+
+// The real NtSetInformationFile, and the class of each call the file layer
+// made through the stand-in that forwards to it.
+NtSetInformationFileProc g_realNtSet = NULL;
+std::vector<ULONG> g_ntClasses;
+
+LONG NTAPI CountedNtSet(HANDLE file, void* io, void* info, ULONG size, ULONG infoClass)
+{
+    g_ntClasses.push_back(infoClass);
+    return g_realNtSet(file, io, info, size, infoClass);
+}
+
+bool NewerThanXP(const char* name)
+{
+    return strcmp(name, "SetFileInformationByHandle") == 0 ||
+           strcmp(name, "GetFileInformationByHandleEx") == 0;
+}
+
+// Every call as the system has it, NtSetInformationFile through the
+// stand-in; with `xp`, none of the calls XP lacks.
+FARPROC LookUpAsVista(HMODULE module, const char* name)
+{
+    FARPROC real = GetProcAddress(module, name);
+    if (real != NULL && strcmp(name, "NtSetInformationFile") == 0) {
+        g_realNtSet = reinterpret_cast<NtSetInformationFileProc>(reinterpret_cast<void (*)()>(real));
+        return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(CountedNtSet));
+    }
+    return real;
+}
+
+FARPROC LookUpAsXP(HMODULE module, const char* name)
+{
+    return NewerThanXP(name) ? NULL : LookUpAsVista(module, name);
+}
+
+// While it lives, the file layer finds the calls of one system or the
+// other; the program's own lookup comes back after.
+class SystemCalls {
+public:
+    explicit SystemCalls(bool xp) : saved_(g_fileCallLookup)
+    {
+        g_ntClasses.clear();
+        g_fileCallLookup = xp ? LookUpAsXP : LookUpAsVista;
+    }
+    ~SystemCalls() { g_fileCallLookup = saved_; }
+    SystemCalls(const SystemCalls&) = delete;
+    SystemCalls& operator=(const SystemCalls&) = delete;
+
+private:
+    FileCallLookup saved_;
+};
+
+const bool kBothSystems[] = { false, true };
+const char* SystemName(bool xp) { return xp ? "as on XP" : "as on Vista"; }
+
+// A texture folder and a backup folder, with a texture open as a run
+// opens it (OpenToRewrite: DELETE access where open files can be moved).
+struct Folders {
+    TempDir tmp;
+    std::string texture = tmp / "Texture";
+    std::string backup = tmp / "Backup";
+    std::string city = texture + "\\CITY.R8";
+    std::string backedUp = backup + "\\CITY.R8";
+    Folders()
+    {
+        MakeDir(texture);
+        MakeDir(backup);
+    }
+};
+
+const std::string kCity = MakeTexture(kTextureSize, 7);
+const std::string kOther = MakeTexture(kTextureSize, 8);
+
+struct HandleCase {
+    const char* what;
+    std::function<void(Folders&)> setup;
+    // The step on the open texture; its result, and the last error when false.
+    std::function<bool(HANDLE, Folders&)> step;
+    bool done;
+    DWORD error;
+    // What the folders hold after the handle is closed, "Texture\CITY.R8"
+    // and the like, and which of the two names the open file stood at
+    // before it was closed ("" for neither).
+    std::map<std::string, std::string> after;
+    std::string openAt;
+    std::vector<ULONG> ntClasses;  // the calls' classes, as on XP
+    bool readOnlyAfter = false;    // the texture's name, where it stands
+};
+
+void ReadOnly(const std::string& path)
+{
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+}
+
+std::vector<HandleCase> HandleCases()
+{
+    std::vector<HandleCase> cases;
+    cases.push_back({ "moved into another folder, where nothing stands",
+                      [](Folders&) {},
+                      [](HANDLE h, Folders& f) { return RenameByHandle(h, f.backedUp.c_str(), false); },
+                      true, 0,
+                      { { "Backup\\", "" }, { "Backup\\CITY.R8", kCity }, { "Texture\\", "" } },
+                      "backup", { kRenameClass } });
+    cases.push_back({ "not moved over a file that stands there: nothing is overwritten",
+                      [](Folders& f) { ASSERT_TRUE(WriteFileBytes(f.backedUp, kOther)); },
+                      [](HANDLE h, Folders& f) { return RenameByHandle(h, f.backedUp.c_str(), false); },
+                      false, ERROR_ALREADY_EXISTS,
+                      { { "Backup\\", "" }, { "Backup\\CITY.R8", kOther }, { "Texture\\", "" },
+                        { "Texture\\CITY.R8", kCity } },
+                      "texture", { kRenameClass } });
+    cases.push_back({ "not moved over a read-only file that stands there",
+                      [](Folders& f) {
+                          ASSERT_TRUE(WriteFileBytes(f.backedUp, kOther));
+                          ReadOnly(f.backedUp);
+                      },
+                      [](HANDLE h, Folders& f) { return RenameByHandle(h, f.backedUp.c_str(), false); },
+                      false, ERROR_ALREADY_EXISTS,
+                      { { "Backup\\", "" }, { "Backup\\CITY.R8", kOther }, { "Texture\\", "" },
+                        { "Texture\\CITY.R8", kCity } },
+                      "texture", { kRenameClass } });
+    // A restore's copy takes the place of the converted texture so.
+    cases.push_back({ "put in the place of a file when told to replace it",
+                      [](Folders& f) { ASSERT_TRUE(WriteFileBytes(f.backedUp, kOther)); },
+                      [](HANDLE h, Folders& f) { return RenameByHandle(h, f.backedUp.c_str(), true); },
+                      true, 0,
+                      { { "Backup\\", "" }, { "Backup\\CITY.R8", kCity }, { "Texture\\", "" } },
+                      "backup", { kRenameClass } });
+    cases.push_back({ "not moved into a folder that is not there",
+                      [](Folders&) {},
+                      [](HANDLE h, Folders& f) {
+                          return RenameByHandle(h, (f.tmp / "Gone\\CITY.R8").c_str(), false);
+                      },
+                      false, ERROR_PATH_NOT_FOUND,
+                      { { "Backup\\", "" }, { "Texture\\", "" }, { "Texture\\CITY.R8", kCity } },
+                      "texture", { kRenameClass } });
+    cases.push_back({ "a read-only file's attributes cleared",
+                      [](Folders& f) { ReadOnly(f.city); },
+                      [](HANDLE h, Folders&) { return SetAttributesByHandle(h, FILE_ATTRIBUTE_NORMAL); },
+                      true, 0,
+                      { { "Backup\\", "" }, { "Texture\\", "" }, { "Texture\\CITY.R8", kCity } },
+                      "texture", { kBasicClass } });
+    cases.push_back({ "attributes set",
+                      [](Folders&) {},
+                      [](HANDLE h, Folders&) {
+                          return SetAttributesByHandle(h, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+                      },
+                      true, 0,
+                      { { "Backup\\", "" }, { "Texture\\", "" }, { "Texture\\CITY.R8", kCity } },
+                      "texture", { kBasicClass }, true });
+    cases.push_back({ "removed once its handle is closed",
+                      [](Folders&) {},
+                      [](HANDLE h, Folders&) { return DeleteByHandle(h); },
+                      true, 0,
+                      { { "Backup\\", "" }, { "Texture\\", "" } },
+                      "texture", { kDispositionClass } });
+    // A restore's read-only copy that could not be put in place goes so.
+    cases.push_back({ "a read-only file cleared, then removed",
+                      [](Folders& f) { ReadOnly(f.city); },
+                      [](HANDLE h, Folders&) {
+                          return SetAttributesByHandle(h, FILE_ATTRIBUTE_NORMAL) && DeleteByHandle(h);
+                      },
+                      true, 0,
+                      { { "Backup\\", "" }, { "Texture\\", "" } },
+                      "texture", { kBasicClass, kDispositionClass } });
+    return cases;
+}
+
+TEST(AsOnXP, StepsOnAnOpenFileGoThroughNtdllAndDoWhatKernel32Does)
+{
+    for (const HandleCase& c : HandleCases()) {
+        for (bool xp : kBothSystems) {
+            SCOPED_TRACE(std::string(c.what) + ", " + SystemName(xp));
+            Folders f;
+            ASSERT_TRUE(WriteFileBytes(f.city, kCity));
+            c.setup(f);
+            SystemCalls calls(xp);
+            bool link = true, writable = false, movable = false;
+            HANDLE h = OpenToRewrite(f.city.c_str(), &link, &writable, &movable);
+            ASSERT_NE(h, INVALID_HANDLE_VALUE);
+            EXPECT_FALSE(link);
+            EXPECT_TRUE(movable);
+            SetLastError(0);
+            bool done = c.step(h, f);
+            DWORD err = GetLastError();
+            EXPECT_EQ(done, c.done);
+            if (!c.done) {
+                EXPECT_EQ(err, c.error);
+            }
+            // The proof a job makes after a rename, its first (volumes
+            // compared) and a later one (file numbers alone).
+            RenameProof proof;
+            InitRenameProof(&proof);
+            bool atTexture = IsOpenFileAt(h, f.city.c_str(), &proof);
+            bool atBackup = IsOpenFileAt(h, f.backedUp.c_str(), &proof);
+            bool atTextureAgain = IsOpenFileAt(h, f.city.c_str(), &proof);
+            EXPECT_EQ(atTexture, c.openAt == "texture");
+            EXPECT_EQ(atTextureAgain, atTexture);
+            EXPECT_EQ(atBackup, c.openAt == "backup");
+            EXPECT_TRUE(CloseHandle(h));
+            EXPECT_EQ(FolderTree(f.tmp.path()), c.after);
+            if (FileExists(f.city)) {
+                EXPECT_EQ((GetFileAttributesA(f.city.c_str()) & FILE_ATTRIBUTE_READONLY) != 0,
+                          c.readOnlyAfter);
+            }
+            // Through ntdll as on XP; not at all where kernel32 has the call.
+            EXPECT_EQ(g_ntClasses, xp ? c.ntClasses : std::vector<ULONG>{});
+        }
+    }
+}
+
+// Outcomes gathered as a job reports them.
+struct Gathered {
+    std::vector<Outcome> outcomes;
+    Reporter Make()
+    {
+        Reporter r = {};
+        r.ctx = this;
+        r.report = [](void* ctx, const Outcome* o) { ((Gathered*)ctx)->outcomes.push_back(*o); };
+        return r;
+    }
+    std::vector<unsigned> Messages() const
+    {
+        std::vector<unsigned> ids;
+        for (const Outcome& o : outcomes)
+            ids.push_back(o.message);
+        return ids;
+    }
+};
+
+unsigned Count(const std::vector<ULONG>& classes, ULONG which)
+{
+    unsigned n = 0;
+    for (ULONG c : classes)
+        n += c == which;
+    return n;
+}
+
+// A whole conversion run and a restore as on XP: every texture moved into
+// the backup folder and converted, then copied back byte for byte, with
+// its attributes.
+TEST(AsOnXP, ARunAndARestoreGiveBackEveryTexture)
+{
+    for (bool xp : kBothSystems) {
+        SCOPED_TRACE(SystemName(xp));
+        RegistrySandbox sandbox;
+        TempDir tmp;
+        ResetEditions();
+        Edition* ed = InstallEdition(EDITION_FS98, tmp / "FS98");
+        const std::string textures = tmp / "FS98\\Texture";
+        EstablishBackupFolder(ed);
+        const std::string backup = ed->backupFolder;
+        std::map<std::string, std::string> originals;
+        std::vector<const char*> names;
+        unsigned seed = 40;
+        for (const char* n : kDefaultTextures) {
+            originals[n] = MakeTexture(kTextureSize, seed++);
+            ASSERT_TRUE(WriteFileBytes(textures + "\\" + n, originals[n]));
+            names.push_back(n);
+        }
+        // A read-only texture keeps its attribute in the backup folder and
+        // gets it back: the restore's copy is made read-only.
+        const std::string readOnly = kDefaultTextures[2];
+        ReadOnly(textures + "\\" + readOnly);
+
+        SystemCalls calls(xp);
+        Gathered run;
+        Reporter rep = run.Make();
+        RunConversion(ed, names.data(), (int)names.size(), &rep);
+        ASSERT_EQ(run.Messages(), std::vector<unsigned>{ IDS_RUN_DONE });
+        for (const auto& o : originals) {
+            std::string kept, now;
+            EXPECT_TRUE(ReadFileBytes(backup + "\\" + o.first, &kept) && kept == o.second) << o.first;
+            EXPECT_TRUE(ReadFileBytes(textures + "\\" + o.first, &now) &&
+                        now == Remapped(o.second))
+                << o.first;
+        }
+        if (xp) {
+            EXPECT_EQ(Count(g_ntClasses, kRenameClass), names.size()) << "one move each";
+        }
+
+        g_ntClasses.clear();
+        Gathered restore;
+        rep = restore.Make();
+        RestoreFlicker(ed, &rep);
+        ASSERT_EQ(restore.Messages(), std::vector<unsigned>{ IDS_RESTORE_DONE_MANY });
+        EXPECT_EQ(restore.outcomes[0].counts[0], (int)names.size()) << "copied back";
+        std::map<std::string, std::string> back = FolderTree(textures);
+        std::map<std::string, std::string> want = originals;
+        const std::string kept = backup.substr(textures.size() + 1) + "\\";
+        want[kept] = "";
+        for (const auto& o : originals)
+            want[kept + o.first] = o.second;
+        EXPECT_EQ(back, want) << "textures restored byte for byte, backups kept, nothing else left";
+        for (const auto& o : originals) {
+            DWORD attrs = GetFileAttributesA((textures + "\\" + o.first).c_str());
+            EXPECT_EQ((attrs & FILE_ATTRIBUTE_READONLY) != 0, o.first == readOnly) << o.first;
+        }
+        if (xp) {
+            EXPECT_EQ(Count(g_ntClasses, kRenameClass), names.size()) << "one copy put in place each";
+        }
+        SetFileAttributesA((textures + "\\" + readOnly).c_str(), FILE_ATTRIBUTE_NORMAL);
+        SetFileAttributesA((backup + "\\" + readOnly).c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+}  // namespace
