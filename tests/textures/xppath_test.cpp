@@ -109,6 +109,24 @@ struct Folders {
 const std::string kCity = MakeTexture(kTextureSize, 7);
 const std::string kOther = MakeTexture(kTextureSize, 8);
 
+// A folder's tree (FolderTree) with each file's bytes told by the label
+// `known` gives them, short enough to read in a failure.
+std::map<std::string, std::string> Told(const std::map<std::string, std::string>& tree,
+                                        const std::map<std::string, std::string>& known)
+{
+    std::map<std::string, std::string> told;
+    for (const auto& entry : tree) {
+        auto label = known.find(entry.second);
+        if (entry.second.empty())
+            told[entry.first] = "";
+        else if (label != known.end())
+            told[entry.first] = label->second;
+        else
+            told[entry.first] = std::to_string(entry.second.size()) + " other bytes";
+    }
+    return told;
+}
+
 struct HandleCase {
     const char* what;
     std::function<void(Folders&)> setup;
@@ -117,10 +135,12 @@ struct HandleCase {
     bool done;
     DWORD error;
     // What the folders hold after the handle is closed, "Texture\CITY.R8"
-    // and the like, and which of the two names the open file stood at
-    // before it was closed ("" for neither).
+    // and the like, each file's bytes "city" or "other"; and which of the
+    // two names the open file stood at before it was closed, "texture" or
+    // "backup" (NULL, not asked, for a file marked for deletion: Windows
+    // opens it no more, Wine still does).
     std::map<std::string, std::string> after;
-    std::string openAt;
+    const char* openAt;
     std::vector<ULONG> ntClasses;  // the calls' classes, as on XP
     bool readOnlyAfter = false;    // the texture's name, where it stands
 };
@@ -137,14 +157,14 @@ std::vector<HandleCase> HandleCases()
                       [](Folders&) {},
                       [](HANDLE h, Folders& f) { return RenameByHandle(h, f.backedUp.c_str(), false); },
                       true, 0,
-                      { { "Backup\\", "" }, { "Backup\\CITY.R8", kCity }, { "Texture\\", "" } },
+                      { { "Backup\\", "" }, { "Backup\\CITY.R8", "city" }, { "Texture\\", "" } },
                       "backup", { kRenameClass } });
     cases.push_back({ "not moved over a file that stands there: nothing is overwritten",
                       [](Folders& f) { ASSERT_TRUE(WriteFileBytes(f.backedUp, kOther)); },
                       [](HANDLE h, Folders& f) { return RenameByHandle(h, f.backedUp.c_str(), false); },
                       false, ERROR_ALREADY_EXISTS,
-                      { { "Backup\\", "" }, { "Backup\\CITY.R8", kOther }, { "Texture\\", "" },
-                        { "Texture\\CITY.R8", kCity } },
+                      { { "Backup\\", "" }, { "Backup\\CITY.R8", "other" }, { "Texture\\", "" },
+                        { "Texture\\CITY.R8", "city" } },
                       "texture", { kRenameClass } });
     cases.push_back({ "not moved over a read-only file that stands there",
                       [](Folders& f) {
@@ -153,15 +173,15 @@ std::vector<HandleCase> HandleCases()
                       },
                       [](HANDLE h, Folders& f) { return RenameByHandle(h, f.backedUp.c_str(), false); },
                       false, ERROR_ALREADY_EXISTS,
-                      { { "Backup\\", "" }, { "Backup\\CITY.R8", kOther }, { "Texture\\", "" },
-                        { "Texture\\CITY.R8", kCity } },
+                      { { "Backup\\", "" }, { "Backup\\CITY.R8", "other" }, { "Texture\\", "" },
+                        { "Texture\\CITY.R8", "city" } },
                       "texture", { kRenameClass } });
     // A restore's copy takes the place of the converted texture so.
     cases.push_back({ "put in the place of a file when told to replace it",
                       [](Folders& f) { ASSERT_TRUE(WriteFileBytes(f.backedUp, kOther)); },
                       [](HANDLE h, Folders& f) { return RenameByHandle(h, f.backedUp.c_str(), true); },
                       true, 0,
-                      { { "Backup\\", "" }, { "Backup\\CITY.R8", kCity }, { "Texture\\", "" } },
+                      { { "Backup\\", "" }, { "Backup\\CITY.R8", "city" }, { "Texture\\", "" } },
                       "backup", { kRenameClass } });
     cases.push_back({ "not moved into a folder that is not there",
                       [](Folders&) {},
@@ -169,13 +189,13 @@ std::vector<HandleCase> HandleCases()
                           return RenameByHandle(h, (f.tmp / "Gone\\CITY.R8").c_str(), false);
                       },
                       false, ERROR_PATH_NOT_FOUND,
-                      { { "Backup\\", "" }, { "Texture\\", "" }, { "Texture\\CITY.R8", kCity } },
+                      { { "Backup\\", "" }, { "Texture\\", "" }, { "Texture\\CITY.R8", "city" } },
                       "texture", { kRenameClass } });
     cases.push_back({ "a read-only file's attributes cleared",
                       [](Folders& f) { ReadOnly(f.city); },
                       [](HANDLE h, Folders&) { return SetAttributesByHandle(h, FILE_ATTRIBUTE_NORMAL); },
                       true, 0,
-                      { { "Backup\\", "" }, { "Texture\\", "" }, { "Texture\\CITY.R8", kCity } },
+                      { { "Backup\\", "" }, { "Texture\\", "" }, { "Texture\\CITY.R8", "city" } },
                       "texture", { kBasicClass } });
     cases.push_back({ "attributes set",
                       [](Folders&) {},
@@ -183,14 +203,20 @@ std::vector<HandleCase> HandleCases()
                           return SetAttributesByHandle(h, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
                       },
                       true, 0,
-                      { { "Backup\\", "" }, { "Texture\\", "" }, { "Texture\\CITY.R8", kCity } },
+                      { { "Backup\\", "" }, { "Texture\\", "" }, { "Texture\\CITY.R8", "city" } },
                       "texture", { kBasicClass }, true });
     cases.push_back({ "removed once its handle is closed",
                       [](Folders&) {},
                       [](HANDLE h, Folders&) { return DeleteByHandle(h); },
                       true, 0,
                       { { "Backup\\", "" }, { "Texture\\", "" } },
-                      "texture", { kDispositionClass } });
+                      NULL, { kDispositionClass } });
+    cases.push_back({ "a read-only file not removed",
+                      [](Folders& f) { ReadOnly(f.city); },
+                      [](HANDLE h, Folders&) { return DeleteByHandle(h); },
+                      false, ERROR_ACCESS_DENIED,
+                      { { "Backup\\", "" }, { "Texture\\", "" }, { "Texture\\CITY.R8", "city" } },
+                      "texture", { kDispositionClass }, true });
     // A restore's read-only copy that could not be put in place goes so.
     cases.push_back({ "a read-only file cleared, then removed",
                       [](Folders& f) { ReadOnly(f.city); },
@@ -199,7 +225,7 @@ std::vector<HandleCase> HandleCases()
                       },
                       true, 0,
                       { { "Backup\\", "" }, { "Texture\\", "" } },
-                      "texture", { kBasicClass, kDispositionClass } });
+                      NULL, { kBasicClass, kDispositionClass } });
     return cases;
 }
 
@@ -226,16 +252,19 @@ TEST(AsOnXP, StepsOnAnOpenFileGoThroughNtdllAndDoWhatKernel32Does)
             }
             // The proof a job makes after a rename, its first (volumes
             // compared) and a later one (file numbers alone).
-            RenameProof proof;
-            InitRenameProof(&proof);
-            bool atTexture = IsOpenFileAt(h, f.city.c_str(), &proof);
-            bool atBackup = IsOpenFileAt(h, f.backedUp.c_str(), &proof);
-            bool atTextureAgain = IsOpenFileAt(h, f.city.c_str(), &proof);
-            EXPECT_EQ(atTexture, c.openAt == "texture");
-            EXPECT_EQ(atTextureAgain, atTexture);
-            EXPECT_EQ(atBackup, c.openAt == "backup");
+            if (c.openAt != NULL) {
+                RenameProof proof;
+                InitRenameProof(&proof);
+                bool atTexture = IsOpenFileAt(h, f.city.c_str(), &proof);
+                bool atBackup = IsOpenFileAt(h, f.backedUp.c_str(), &proof);
+                bool atTextureAgain = IsOpenFileAt(h, f.city.c_str(), &proof);
+                EXPECT_EQ(atTexture, strcmp(c.openAt, "texture") == 0);
+                EXPECT_EQ(atTextureAgain, atTexture);
+                EXPECT_EQ(atBackup, strcmp(c.openAt, "backup") == 0);
+            }
             EXPECT_TRUE(CloseHandle(h));
-            EXPECT_EQ(FolderTree(f.tmp.path()), c.after);
+            EXPECT_EQ(Told(FolderTree(f.tmp.path()), { { kCity, "city" }, { kOther, "other" } }),
+                      c.after);
             if (FileExists(f.city)) {
                 EXPECT_EQ((GetFileAttributesA(f.city.c_str()) & FILE_ATTRIBUTE_READONLY) != 0,
                           c.readOnlyAfter);
@@ -275,7 +304,9 @@ unsigned Count(const std::vector<ULONG>& classes, ULONG which)
 
 // A whole conversion run and a restore as on XP: every texture moved into
 // the backup folder and converted, then copied back byte for byte, with
-// its attributes.
+// its attributes. One texture is held open by another program through the
+// first restore: its copy cannot take its place, and is cleared and removed
+// through its handle; a second restore brings that one back too.
 TEST(AsOnXP, ARunAndARestoreGiveBackEveryTexture)
 {
     for (bool xp : kBothSystems) {
@@ -287,17 +318,25 @@ TEST(AsOnXP, ARunAndARestoreGiveBackEveryTexture)
         const std::string textures = tmp / "FS98\\Texture";
         EstablishBackupFolder(ed);
         const std::string backup = ed->backupFolder;
-        std::map<std::string, std::string> originals;
+        const std::string kept = backup.substr(textures.size() + 1) + "\\";
+        std::map<std::string, std::string> labels, converted, restored;
         std::vector<const char*> names;
         unsigned seed = 40;
         for (const char* n : kDefaultTextures) {
-            originals[n] = MakeTexture(kTextureSize, seed++);
-            ASSERT_TRUE(WriteFileBytes(textures + "\\" + n, originals[n]));
+            std::string bytes = MakeTexture(kTextureSize, seed++);
+            ASSERT_TRUE(WriteFileBytes(textures + "\\" + n, bytes));
+            labels[bytes] = n;
+            labels[Remapped(bytes)] = std::string(n) + " converted";
+            converted[n] = std::string(n) + " converted";
+            restored[n] = n;
+            converted[kept + n] = restored[kept + n] = n;
             names.push_back(n);
         }
+        converted[kept] = restored[kept] = "";
         // A read-only texture keeps its attribute in the backup folder and
         // gets it back: the restore's copy is made read-only.
         const std::string readOnly = kDefaultTextures[2];
+        const std::string held = kDefaultTextures[5];
         ReadOnly(textures + "\\" + readOnly);
 
         SystemCalls calls(xp);
@@ -305,36 +344,37 @@ TEST(AsOnXP, ARunAndARestoreGiveBackEveryTexture)
         Reporter rep = run.Make();
         RunConversion(ed, names.data(), (int)names.size(), &rep);
         ASSERT_EQ(run.Messages(), std::vector<unsigned>{ IDS_RUN_DONE });
-        for (const auto& o : originals) {
-            std::string kept, now;
-            EXPECT_TRUE(ReadFileBytes(backup + "\\" + o.first, &kept) && kept == o.second) << o.first;
-            EXPECT_TRUE(ReadFileBytes(textures + "\\" + o.first, &now) &&
-                        now == Remapped(o.second))
-                << o.first;
-        }
+        EXPECT_EQ(Told(FolderTree(textures), labels), converted);
         if (xp) {
             EXPECT_EQ(Count(g_ntClasses, kRenameClass), names.size()) << "one move each";
         }
 
         g_ntClasses.clear();
-        Gathered restore;
-        rep = restore.Make();
+        HANDLE holder = CreateFileA((textures + "\\" + held).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                    NULL, OPEN_EXISTING, 0, NULL);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        Gathered first;
+        rep = first.Make();
         RestoreFlicker(ed, &rep);
-        ASSERT_EQ(restore.Messages(), std::vector<unsigned>{ IDS_RESTORE_DONE_MANY });
-        EXPECT_EQ(restore.outcomes[0].counts[0], (int)names.size()) << "copied back";
-        std::map<std::string, std::string> back = FolderTree(textures);
-        std::map<std::string, std::string> want = originals;
-        const std::string kept = backup.substr(textures.size() + 1) + "\\";
-        want[kept] = "";
-        for (const auto& o : originals)
-            want[kept + o.first] = o.second;
-        EXPECT_EQ(back, want) << "textures restored byte for byte, backups kept, nothing else left";
-        for (const auto& o : originals) {
-            DWORD attrs = GetFileAttributesA((textures + "\\" + o.first).c_str());
-            EXPECT_EQ((attrs & FILE_ATTRIBUTE_READONLY) != 0, o.first == readOnly) << o.first;
-        }
+        CloseHandle(holder);
+        std::map<std::string, std::string> partly = restored;
+        partly[held] = converted[held];
+        EXPECT_EQ(Told(FolderTree(textures), labels), partly) << "the copy left nothing behind";
+        ASSERT_FALSE(first.outcomes.empty());
+        EXPECT_EQ(first.outcomes.back().message, (unsigned)IDS_RESTORE_PARTLY);
         if (xp) {
             EXPECT_EQ(Count(g_ntClasses, kRenameClass), names.size()) << "one copy put in place each";
+            EXPECT_EQ(Count(g_ntClasses, kBasicClass), 1u) << "the held one's copy cleared";
+            EXPECT_EQ(Count(g_ntClasses, kDispositionClass), 1u) << "and removed";
+        }
+
+        Gathered second;
+        rep = second.Make();
+        RestoreFlicker(ed, &rep);
+        EXPECT_EQ(Told(FolderTree(textures), labels), restored);
+        for (const char* n : names) {
+            DWORD attrs = GetFileAttributesA((textures + "\\" + n).c_str());
+            EXPECT_EQ((attrs & FILE_ATTRIBUTE_READONLY) != 0, n == readOnly) << n;
         }
         SetFileAttributesA((textures + "\\" + readOnly).c_str(), FILE_ATTRIBUTE_NORMAL);
         SetFileAttributesA((backup + "\\" + readOnly).c_str(), FILE_ATTRIBUTE_NORMAL);
