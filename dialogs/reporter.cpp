@@ -27,6 +27,12 @@ void ShowBox(void* ctx, const Outcome* what)
             ShowOutcome(box->owner, what);
         return;
     }
+    if (what->kind == OUTCOME_LISTED) {
+        // Named by a question already: only the final box names it again.
+        GatherFailure(&box->gathered, what->name);
+        ++box->gathered.unboxed;
+        return;
+    }
     if (what->kind == OUTCOME_END) {
         char text[FINAL_CAP];
         if (FinalText(&box->gathered, box->notDone, what, text, sizeof text))
@@ -98,7 +104,7 @@ bool FinalText(const Gathered* g, UINT notDone, const Outcome* end, char* text, 
 {
     if (!MessageTextInto(end, text, cap))
         return false;
-    if (g == NULL || g->failures <= SHOWN_FAILURES)
+    if (g == NULL || (g->failures <= SHOWN_FAILURES && g->unboxed == 0))
         return true;
     size_t used = strlen(text);
     char list[LIST_CAP];

@@ -27,6 +27,7 @@ enum { FINAL_CAP = 3 * MESSAGE_CAP + LISTED_FAILURES * (NAME_CAP + 1) };
 // What a job's failures about single files were, so far.
 struct Gathered {
     int failures;                        // every one, shown or not
+    int unboxed;                         // of them, never shown in a box (OUTCOME_LISTED)
     int listed;                          // names held below, in order
     char names[LISTED_FAILURES][NAME_CAP];
 };
@@ -51,7 +52,8 @@ Reporter BoxReporter(BoxReport* box, HWND owner, UINT notDone);
 bool GatherFailure(Gathered* g, const char* name);
 
 // The final box's text: the end outcome's text, and when any failure was
-// gathered past those shown, a blank line and the `notDone` sentence
+// gathered past those shown (or any listed without a box of its own), a
+// blank line and the `notDone` sentence
 // naming the failures listed (the first ones shown included), then
 // "and N more" for the rest: those past the list, those with no name
 // or one too long for a name field. A list that would not fit `cap` whole

@@ -155,5 +155,12 @@
 #define IDS_RESTORE_DONE_MANY             1443
 #define IDS_RESTORE_NOT_COPIED            1444
 #define IDS_GATHERED_MORE                 1445
+// Textures replaced since they were converted: the question offering to
+// keep their earlier backups aside, and its folder's refusal.
+#define IDS_CAPTION_REPLACED              1027
+#define IDS_KEEP_EARLIER                  1170
+#define IDS_KEEP_EARLIER_UNNAMED          1171
+#define IDS_EARLIER_FOLDER_FAILED         1172
+#define IDS_EARLIER_FOLDER_FAILED_UNNAMED 1173
 
 #endif
