@@ -11,3 +11,5 @@ set_tests_properties(e2e_tests PROPERTIES
   ENVIRONMENT "STEDLITE_EXE=$<TARGET_FILE:Stedlite>")
 # Many failures at once: four clicks at most, no success for nothing done.
 target_sources(e2e_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/clicks_test.cpp)
+# Textures an update replaced after they were converted: asked about once.
+target_sources(e2e_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/replaced_test.cpp)
