@@ -322,10 +322,12 @@ bool AskOutcome(HWND owner, const Outcome* question)
 {
     const MessageRow* row = question != NULL ? FindMessage(question->message) : NULL;
     char caption[128];
-    // Room for a question naming a list of names as well.
+    // Room for a question naming a list of names as well; any other fits
+    // a message's own room, or shows its twin.
     char text[MESSAGE_CAP + LIST_TEXT_CAP];
+    size_t cap = row != NULL && row->takes == TAKES_LIST_COUNT_NAME ? sizeof text : (size_t)MESSAGE_CAP;
     if (row == NULL || row->caption == 0 || !LoadWhole(row->caption, caption, sizeof caption) ||
-        !MessageTextInto(question, text, sizeof text))
+        !MessageTextInto(question, text, cap))
         return false;
     return MessageBoxA(owner, text, caption, MB_YESNO | row->icon) == IDYES;
 }
