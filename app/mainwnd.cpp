@@ -156,17 +156,22 @@ void LocateEdition(HWND wnd, Edition* ed)
 }
 
 // An edition's command, as its record names them; false for any other.
+// A simulator that was not found has no folder to work in: its commands
+// do nothing, whoever sends them (a posted WM_COMMAND reaches a greyed
+// button's ID as well).
 bool OnEditionCommand(HWND wnd, WPARAM id)
 {
     for (int i = 0; i < EDITION_COUNT; ++i) {
         Edition* ed = GetEdition((EditionId)i);
         const EditionTraits* t = ed->traits;
         if (id == (WPARAM)t->removeButton || id == (WPARAM)t->removeMenu) {
-            OpenConversionDialog(ed, wnd);
+            if (ed->present)
+                OpenConversionDialog(ed, wnd);
             return true;
         }
         if (id == (WPARAM)t->restoreButton || id == (WPARAM)t->restoreMenu) {
-            RestoreAndShow(ed, wnd);
+            if (ed->present)
+                RestoreAndShow(ed, wnd);
             return true;
         }
         if (t->locateMenu != 0 && id == (WPARAM)t->locateMenu) {

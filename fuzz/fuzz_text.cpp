@@ -12,6 +12,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -103,10 +104,15 @@ void FuzzRegText(size_t cap, size_t got, const uint8_t* raw, size_t rawSize)
     CheckResult(f, ok, expectOk, expectOk ? text : "");
 }
 
-// The lead bytes of code page 932, and of a single-byte code page.
+// The lead bytes of code page 932, of 949, and of a single-byte code page.
 bool Cp932Lead(unsigned char c)
 {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+bool Cp949Lead(unsigned char c)
+{
+    return c >= 0x81 && c <= 0xFE;
 }
 
 bool NoLead(unsigned char)
@@ -115,6 +121,56 @@ bool NoLead(unsigned char)
 }
 
 typedef bool (*Lead)(unsigned char);
+
+// The system's conversion to UTF-16 in each, as far as device names go:
+// in 949 the superscript one, two and three are A9 F6, F7, F8 and every
+// other pair a Hangul syllable; in 932 a pair is an ideograph and A1-DF
+// half-width katakana; in the single-byte code page (1252 as far as these
+// go) a byte is the character of its number. A lead byte with nothing
+// after it is one character of its own, as the helpers read it.
+std::u16string ModelWide(const std::string& text, Lead lead)
+{
+    std::u16string wide;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char b = (unsigned char)text[i];
+        if (b >= 0x80 && lead(b) && i + 1 < text.size()) {
+            unsigned char t = (unsigned char)text[++i];
+            if (lead == Cp949Lead && b == 0xA9 && t >= 0xF6 && t <= 0xF8)
+                wide += (char16_t)(t == 0xF6 ? 0x00B9 : t == 0xF7 ? 0x00B2 : 0x00B3);
+            else if (lead == Cp949Lead)
+                wide += (char16_t)(0xAC00 + ((b << 8) | t) % 11172);
+            else
+                wide += (char16_t)0x4E00;
+        } else if (lead == Cp932Lead && b >= 0xA1 && b <= 0xDF) {
+            wide += (char16_t)(0xFF61 + (b - 0xA1));
+        } else {
+            wide += (char16_t)b;
+        }
+    }
+    return wide;
+}
+
+template <Lead lead>
+bool ToWide(const char* text, char16_t* out, size_t cap)
+{
+    std::u16string wide = ModelWide(text, lead);
+    if (wide.size() + 1 > cap)
+        return false;
+    std::copy(wide.begin(), wide.end(), out);
+    out[wide.size()] = 0;
+    return true;
+}
+
+struct CodePage {
+    Lead lead;
+    bool (*wide)(const char*, char16_t*, size_t);
+};
+
+const CodePage kCodePages[] = {
+    { Cp932Lead, ToWide<Cp932Lead> },
+    { Cp949Lead, ToWide<Cp949Lead> },
+    { NoLead, ToWide<NoLead> },
+};
 
 // Where each character of f starts, read as the system reads it; false when
 // a lead byte has no second byte at 0x40 or above.
@@ -165,26 +221,30 @@ bool ModelAbsolute(const std::string& f, Lead lead)
     return slash + 1 < f.size() && f[slash + 1] != '\\';
 }
 
-// A device's name: the single-byte word before the first dot or colon, its
-// ending spaces dropped, in capitals.
+// A device's name: the word before the first dot or colon of the name as
+// the system converts it, its ending spaces dropped, ASCII letters in
+// capitals; a port's digit may be a superscript one, two or three. A name
+// whose conversion does not fit a path field counts as a device.
 bool ModelDevice(const std::string& name, Lead lead)
 {
-    std::string word;
-    for (size_t i = 0; i < name.size() && name[i] != '.' && name[i] != ':'; ++i) {
-        unsigned char c = (unsigned char)name[i];
-        if (c >= 0x80 && lead(c) && i + 1 < name.size())
-            return false;
-        word += (char)(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    std::u16string wide = ModelWide(name, lead);
+    if (wide.size() >= FOLDER_CAP)
+        return true;
+    std::u16string word;
+    for (char16_t c : wide) {
+        if (c == u'.' || c == u':')
+            break;
+        word += c >= u'a' && c <= u'z' ? (char16_t)(c - u'a' + u'A') : c;
     }
-    while (!word.empty() && word.back() == ' ')
+    while (!word.empty() && word.back() == u' ')
         word.pop_back();
-    for (const char* w : { "CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$" })
+    for (const char16_t* w : { u"CON", u"PRN", u"AUX", u"NUL", u"CONIN$", u"CONOUT$" })
         if (word == w)
             return true;
-    if (word.size() != 4 || (word.compare(0, 3, "COM") != 0 && word.compare(0, 3, "LPT") != 0))
+    if (word.size() != 4 || (word.compare(0, 3, u"COM") != 0 && word.compare(0, 3, u"LPT") != 0))
         return false;
-    unsigned char d = (unsigned char)word[3];
-    return (d >= '0' && d <= '9') || d == 0xB9 || d == 0xB2 || d == 0xB3;
+    char16_t d = word[3];
+    return (d >= u'0' && d <= u'9') || d == 0x00B9 || d == 0x00B2 || d == 0x00B3;
 }
 
 bool ModelPlain(const std::string& name, Lead lead)
@@ -203,9 +263,10 @@ void FuzzChecks(const std::string& text)
     // Exactly the text's bytes on the heap, so a read past its end shows.
     Field f(text.size() + 1);
     memcpy(f.p, text.c_str(), text.size() + 1);
-    for (Lead lead : { Cp932Lead, NoLead }) {
-        Check(IsAbsoluteFolder(f.p, lead) == ModelAbsolute(text, lead));
-        Check(IsPlainName(f.p, lead) == ModelPlain(text, lead));
+    for (const CodePage& cp : kCodePages) {
+        Check(IsAbsoluteFolder(f.p, cp.lead) == ModelAbsolute(text, cp.lead));
+        Check(IsPlainName(f.p, cp.lead, cp.wide) == ModelPlain(text, cp.lead));
+        Check(IsDeviceName(f.p, cp.wide) == ModelDevice(text, cp.lead));
     }
 }
 

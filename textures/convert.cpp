@@ -178,7 +178,7 @@ bool TakeListedName(const Reporter* rep, const char* listed, char (&name)[NAME_C
         ReportName(rep, IDS_LONG_NAME, listed, OUTCOME_FILE);
         return false;
     }
-    if (!IsPlainName(name, AnsiLeadByte)) {
+    if (!IsPlainName(name, AnsiLeadByte, AnsiWide)) {
         ReportName(rep, IDS_NOT_OPENED, name, OUTCOME_FILE);
         return false;
     }
@@ -409,7 +409,9 @@ void ReportRunStopped(const Reporter* rep, int done, int total, int notStarted, 
 
 void RunConversion(Edition* ed, const char* const* names, int count, const Reporter* rep)
 {
-    if (ed == NULL)
+    // A simulator that was not found has no folder to convert in: paths made
+    // from no folder would name the current drive's "\Texture".
+    if (ed == NULL || ed->installFolder[0] == '\0')
         return;
     RunFolders run;
     bool ready = PrepareRun(ed, rep, &run);

@@ -49,6 +49,11 @@ Edition* GetEdition(EditionId id)
 
 bool TextureFolder(const Edition* ed, char (&dst)[FOLDER_CAP])
 {
+    // No install folder gives no texture folder, not the drive's "\Texture".
+    if (ed->installFolder[0] == '\0') {
+        dst[0] = '\0';
+        return false;
+    }
     return JoinText(dst, sizeof dst, ed->installFolder, "\\Texture", NULL);
 }
 

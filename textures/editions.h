@@ -44,7 +44,7 @@ struct Edition {
 Edition* GetEdition(EditionId id);
 
 // The edition's texture folder, install folder + "\Texture"; false (and "")
-// when it does not fit.
+// when it does not fit, or when there is no install folder.
 bool TextureFolder(const Edition* ed, char (&dst)[FOLDER_CAP]);
 
 // Back to the start-up state: folders empty, not present. Used at start-up and

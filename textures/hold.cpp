@@ -25,7 +25,7 @@ Step HoldOne(HeldFolders* held, const char* path, bool mayBeLink)
     for (const char* c = path; *c != '\0'; c = NextChar(c, AnsiLeadByte))
         if (*c == '\\' || *c == '/' || *c == ':')
             last = c + 1;
-    if (!IsWellFormed(path, AnsiLeadByte) || IsDeviceName(last, AnsiLeadByte))
+    if (!IsWellFormed(path, AnsiLeadByte) || IsDeviceName(last, AnsiWide))
         return STEP_BUSY;
     // Asked for by name as well: Wine shows a folder link on the name only,
     // never on a handle (Windows shows it on both).
@@ -125,4 +125,14 @@ size_t LinkableLength(const char* folder, const char* base)
 bool AnsiLeadByte(unsigned char c)
 {
     return IsDBCSLeadByte(c) != FALSE;
+}
+
+bool AnsiWide(const char* text, char16_t* out, size_t cap)
+{
+    static_assert(sizeof(WCHAR) == sizeof(char16_t), "UTF-16 units");
+    if (cap == 0 || cap > 0x7FFFFFFF)
+        return false;
+    // No flags: the code page's own table, a byte without a character
+    // taken as the file calls take it, not refused.
+    return MultiByteToWideChar(CP_ACP, 0, text, -1, reinterpret_cast<WCHAR*>(out), (int)cap) > 0;
 }

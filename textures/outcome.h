@@ -18,7 +18,7 @@
 // a yes/no question) goes at the end, and is NULL for a reporter made
 // before it existed; the inline helpers below treat a NULL member as "do
 // nothing" (or "no"), so a caller never checks. Make a Reporter with an
-// initializer naming its first members only, or with a dialogs/ function.
+// empty initializer and set the members it has, or with a dialogs/ function.
 #ifndef STEDLITE_OUTCOME_H
 #define STEDLITE_OUTCOME_H
 
@@ -97,19 +97,19 @@ inline bool AskYesNo(const Reporter* r, const Outcome* question)
 // The outcome that quotes nothing and takes no count.
 inline Outcome PlainOutcome(unsigned message, OutcomeKind kind)
 {
-    Outcome o = { message, NULL, { 0, 0, 0 }, kind, 0, 0 };
+    Outcome o = { message, NULL, { 0, 0, 0 }, kind, 0, 0, NULL };
     return o;
 }
 
 inline Outcome NamedOutcome(unsigned message, const char* name, OutcomeKind kind)
 {
-    Outcome o = { message, name, { 0, 0, 0 }, kind, 0, 0 };
+    Outcome o = { message, name, { 0, 0, 0 }, kind, 0, 0, NULL };
     return o;
 }
 
 inline Outcome CountOutcome(unsigned message, int first, int second, OutcomeKind kind)
 {
-    Outcome o = { message, NULL, { first, second, 0 }, kind, 0, 0 };
+    Outcome o = { message, NULL, { first, second, 0 }, kind, 0, 0, NULL };
     return o;
 }
 

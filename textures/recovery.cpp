@@ -27,7 +27,7 @@ Recovery RecoverTexture(Edition* ed, const Reporter* rep, const char* textureFol
     if (strlen(name) >= NAME_CAP)
         return RECOVERY_NONE;
     // A name that is more than a name would reach outside both folders.
-    if (!IsPlainName(name, AnsiLeadByte)) {
+    if (!IsPlainName(name, AnsiLeadByte, AnsiWide)) {
         ReportName(rep, IDS_NOT_OPENED, name, OUTCOME_FILE);
         return RECOVERY_FAILED;
     }

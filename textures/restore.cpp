@@ -235,7 +235,7 @@ bool CopyInto(Restoring* r, HANDLE from, DWORD got, DWORD attrs, const FILETIME&
 bool RestoreOne(Restoring* r, const char* name)
 {
     // A name is a name: one that carries path parts would reach outside.
-    if (!IsPlainName(name, AnsiLeadByte)) {
+    if (!IsPlainName(name, AnsiLeadByte, AnsiWide)) {
         ReportName(r->rep, IDS_RESTORE_NOT_OPENED, name, OUTCOME_FILE);
         return false;
     }
@@ -374,7 +374,9 @@ void RestoreAll(Restoring* r)
 
 void RestoreFlicker(const Edition* ed, const Reporter* rep)
 {
-    if (ed == NULL)
+    // A simulator that was not found has no folder to restore into: paths
+    // made from no folder would name the current drive's "\Texture".
+    if (ed == NULL || ed->installFolder[0] == '\0')
         return;
     // Read afresh: the record's own field may be from another install folder.
     char folder[FOLDER_CAP];

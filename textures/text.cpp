@@ -82,48 +82,62 @@ bool IsWellFormed(const char* text, LeadByteTest isLead)
 
 namespace {
 
-// Is the single-byte text [from, to) the device word `word`, case aside?
-bool IsWord(const char* from, const char* to, const char* word)
+// Is the UTF-16 text [from, to) the device word `word` (capitals), case
+// aside? Only ASCII letters fold: no other character is one of these.
+bool IsWord(const char16_t* from, const char16_t* to, const char* word)
 {
     size_t n = strlen(word);
     if ((size_t)(to - from) != n)
         return false;
-    for (size_t i = 0; i < n; ++i)
-        if (Upper(from[i]) != word[i])
+    for (size_t i = 0; i < n; ++i) {
+        char16_t c = from[i];
+        if (c >= u'a' && c <= u'z')
+            c = (char16_t)(c - u'a' + u'A');
+        if (c != (char16_t)(unsigned char)word[i])
             return false;
+    }
     return true;
 }
 
-// A port's number: a digit, or a superscript one, two or three.
-bool IsPortDigit(unsigned char c)
+// A port's number: a digit, or the superscript one, two or three, whatever
+// bytes the code page gives them.
+bool IsPortDigit(char16_t c)
 {
-    return (c >= '0' && c <= '9') || c == 0xB9 || c == 0xB2 || c == 0xB3;
+    return (c >= u'0' && c <= u'9') || c == 0x00B9 || c == 0x00B2 || c == 0x00B3;
 }
 
 }  // namespace
 
-bool IsDeviceName(const char* name, LeadByteTest isLead)
+bool IsDeviceNameW(const char16_t* name)
 {
     if (name == NULL)
         return false;
-    // The word before the first dot or colon. No device's name holds a
-    // character of two bytes.
-    const char* end = name;
-    for (; *end != '\0' && *end != '.' && *end != ':'; ++end) {
-        if (NextChar(end, isLead) != end + 1)
-            return false;
-    }
-    while (end > name && end[-1] == ' ')
+    // The word before the first dot or colon, less its ending spaces.
+    const char16_t* end = name;
+    while (*end != 0 && *end != u'.' && *end != u':')
+        ++end;
+    while (end > name && end[-1] == u' ')
         --end;
     static const char* const kWords[] = { "CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$" };
     for (const char* word : kWords)
         if (IsWord(name, end, word))
             return true;
     return end - name == 4 && (IsWord(name, end - 1, "COM") || IsWord(name, end - 1, "LPT")) &&
-           IsPortDigit((unsigned char)end[-1]);
+           IsPortDigit(end[-1]);
 }
 
-bool IsPlainName(const char* name, LeadByteTest isLead)
+bool IsDeviceName(const char* name, WideText toWide)
+{
+    if (name == NULL)
+        return false;
+    char16_t wide[FOLDER_CAP];
+    if (toWide == NULL || !toWide(name, wide, sizeof wide / sizeof wide[0]))
+        return true;
+    wide[FOLDER_CAP - 1] = 0;
+    return IsDeviceNameW(wide);
+}
+
+bool IsPlainName(const char* name, LeadByteTest isLead, WideText toWide)
 {
     if (name == NULL || name[0] == '\0' || !IsWellFormed(name, isLead))
         return false;
@@ -132,7 +146,7 @@ bool IsPlainName(const char* name, LeadByteTest isLead)
     if (strchr(name, '/') != NULL || strchr(name, ':') != NULL ||
         NextBackslash(name, isLead) != NULL)
         return false;
-    return !IsDeviceName(name, isLead);
+    return !IsDeviceName(name, toWide);
 }
 
 namespace {

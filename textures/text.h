@@ -43,19 +43,32 @@ const char* NextChar(const char* c, LeadByteTest isLead);
 // byte here and not there), and is refused by the checks below.
 bool IsWellFormed(const char* text, LeadByteTest isLead);
 
+// The system's own conversion of `text` (zero-terminated) to UTF-16, its
+// terminator included, as its file calls make it (MultiByteToWideChar in
+// the ANSI code page on Windows); false when it does not fit `cap` units.
+// A name is decided on what the system will open, not on its bytes: the
+// same byte is a letter in one code page and a superscript digit in
+// another, and in some code pages that digit is two bytes.
+typedef bool (*WideText)(const char* text, char16_t* out, size_t cap);
+
 // Is `name` a file name and nothing more: not empty, not "." or "..",
 // without a backslash, slash or colon, which would make a path of it
 // (a folder, a drive, a stream), and no device name?
-bool IsPlainName(const char* name, LeadByteTest isLead);
+bool IsPlainName(const char* name, LeadByteTest isLead, WideText toWide);
 
-// Does the system take `name` (one component of a path) for a device: CON,
-// PRN, AUX, NUL, COM0-COM9, LPT0-LPT9 (or COM and LPT with the superscript
-// one, two or three of the Western code pages, bytes B9, B2, B3), CONIN$ or
-// CONOUT$, in any case? The system looks only at what comes before the
-// first dot or colon, less the spaces that end it: "aux.r8", "NUL.txt.R8"
-// and "Com1 .r8" are devices too. Opening one opens the device, whose read
-// may never return.
-bool IsDeviceName(const char* name, LeadByteTest isLead);
+// Does the system take `name` (one component of a path, in UTF-16) for a
+// device: CON, PRN, AUX, NUL, COM0-COM9, LPT0-LPT9 (the superscript one,
+// two and three, U+00B9, U+00B2 and U+00B3, count as digits there too),
+// CONIN$ or CONOUT$, in any case? The system looks only at what comes
+// before the first dot or colon, less the spaces that end it: "aux.r8",
+// "NUL.txt.R8" and "Com1 .r8" are devices too. Opening one opens the
+// device, whose read may never return.
+bool IsDeviceNameW(const char16_t* name);
+
+// The same of `name` as the system converts it. A name that cannot be
+// converted into a path field's room counts as a device: what it would
+// open is not known.
+bool IsDeviceName(const char* name, WideText toWide);
 
 // Is `folder` an absolute folder the program may compose paths from? A drive
 // letter and colon, alone or followed by a backslash ("C:", "C:\FS98"), or a

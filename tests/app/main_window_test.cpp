@@ -4,12 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+#include <string.h>
+
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "../../app/app.h"
+#include "../../textures/backup.h"
 #include "../../textures/editions.h"
 #include "../../resources/resource.h"
+#include "program_support.h"
 #include "support.h"
 
 using namespace testsupport;
@@ -225,7 +233,8 @@ TEST(MainWindowLayout, ClassWindowButtonsAndMenu)
     GetClassNameA(w, cls, sizeof cls);
     EXPECT_STREQ(cls, "Flicker");
     EXPECT_EQ(WindowText(w), "Remove Flickering Night Lights Program - FREEWARE");
-    WNDCLASSEXA wc = { sizeof wc };
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
     ASSERT_TRUE(GetClassInfoExA(GetModuleHandleA(NULL), "Flicker", &wc));
     EXPECT_EQ(wc.style, (UINT)(CS_HREDRAW | CS_VREDRAW));
     EXPECT_EQ(wc.hbrBackground, (HBRUSH)(COLOR_MENU + 1));
@@ -303,7 +312,8 @@ TEST(MainWindowLayout, MenuResource)
         ASSERT_NE(sub, (HMENU)NULL);
         int at = pos[it.popup]++;
         ++counts[it.popup];
-        MENUITEMINFOA mii = { sizeof mii };
+        MENUITEMINFOA mii = {};
+        mii.cbSize = sizeof mii;
         char text[128] = "";
         mii.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STATE | MIIM_STRING;
         mii.dwTypeData = text;
@@ -346,6 +356,62 @@ TEST(MainWindowCommands, ExitPathsDestroyTheWindow)
     MainWindow main;
     SendMessageA(main.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_FALSE(IsWindow(main.hwnd()));
+}
+
+// A greyed button's command posted all the same (any program can post it):
+// a simulator that was not found opens no dialog, shows no box and touches
+// no file, even with a backup folder on record from an earlier install.
+// Without its install folder the texture folder would be the current
+// drive's "\Texture", which is made here with a texture to convert and
+// one to restore.
+TEST(MainWindowCommands, ASimulatorNotFoundDoesNothingOnItsCommands)
+{
+    RegistrySandbox sandbox;
+    TempDir tmp;
+    char saved[MAX_PATH] = {};
+    GetCurrentDirectoryA(sizeof saved, saved);
+    ASSERT_TRUE(SetCurrentDirectoryA(tmp.path().c_str()));
+    char full[MAX_PATH];
+    GetFullPathNameA("\\Texture", sizeof full, full, NULL);
+    const std::string drive = full;
+    ASSERT_FALSE(DirExists(drive)) << drive << " was there before the test";
+    MakeDir(drive);
+    WriteFileBytes(drive + "\\CITY.R8", MakeTexture(kTextureSize, 1));
+    MakeDir(tmp / "Kept");
+    WriteFileBytes(tmp / "Kept\\BURB.R8", MakeTexture(kTextureSize, 2));
+    RegistrySandbox::SetString(HKEY_USERS, kSettingsKey, "Path", tmp / "Kept");
+    RegistrySandbox::SetString(HKEY_USERS, kSettingsKey, "Path95", tmp / "Kept");
+    // FS95's key without a folder: not found, though it could be located.
+    RegistrySandbox::CreateKey(HKEY_LOCAL_MACHINE, kFs95Key);
+    const std::map<std::string, std::string> before = FolderTree(tmp.path());
+    const std::map<std::string, std::string> driveBefore = FolderTree(drive);
+
+    MainWindow main;
+    HWND w = main.hwnd();
+    ASSERT_FALSE(GetEdition(EDITION_FS98)->present);
+    ASSERT_FALSE(GetEdition(EDITION_FS95)->present);
+    std::vector<std::string> opened;
+    BoxCatcher catcher;
+    catcher.onDialog = [&](HWND dlg) {
+        opened.push_back(WindowText(dlg));
+        PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+    };
+    for (int id : { IDC_REMOVE_FS98, IDM_REMOVE_FS98, IDC_RESTORE_FS98, IDM_RESTORE_FS98,
+                    IDC_REMOVE_FS95, IDM_REMOVE_FS95, IDC_RESTORE_FS95, IDM_RESTORE_FS95 }) {
+        SCOPED_TRACE(id);
+        PostMessageA(w, WM_COMMAND, (WPARAM)id, 0);
+        // Long enough for a dialog or a box to come up, had one been opened.
+        PumpUntil([&] { return !opened.empty() || !catcher.boxes.empty(); }, 500);
+        EXPECT_TRUE(opened.empty()) << "a dialog opened: " << opened.front();
+        EXPECT_TRUE(catcher.boxes.empty()) << ShowBoxes(catcher.boxes);
+        opened.clear();
+        catcher.Clear();
+        EXPECT_TRUE(IsWindowEnabled(w)) << "the window was left disabled";
+    }
+    EXPECT_TRUE(FolderTree(tmp.path()) == before) << "a file was touched";
+    EXPECT_TRUE(FolderTree(drive) == driveBefore) << "the drive's \\Texture was touched";
+    SetCurrentDirectoryA(saved);
+    RemoveTree(drive);
 }
 
 // ---- locating FS95 by hand ----------------------------------------------------
@@ -444,6 +510,163 @@ TEST(LocateFs95, CancelChangesNothing)
     EXPECT_FALSE(ButtonEnabled(w, IDC_REMOVE_FS95));
     EXPECT_FALSE(ButtonEnabled(w, IDC_RESTORE_FS95));
     EXPECT_FALSE(Grayed(w, IDM_LOCATE_FS95));
+}
+
+// ---- the count of a long job ------------------------------------------------------
+
+// What a window showed each time its title took a count during a job, read
+// there and then, in the program's own process: the menu bar's state
+// cannot be read from another process under Wine.
+struct TitleWatch {
+    WNDPROC old = NULL;
+    std::string title;
+    std::function<int()> doneNow;  // the files the job has finished, counted on disk
+    bool mainWindow = false;
+    int counts = 0;
+    std::vector<std::string> ahead;  // counts that were not the work done
+    std::set<std::string> enabled;   // what could be used meanwhile
+};
+TitleWatch g_watch;
+
+int FilesIn(const std::string& folder, const char* pattern)
+{
+    int n = 0;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + "\\" + pattern).c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    do
+        n += (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return n;
+}
+
+LRESULT CALLBACK WatchTitle(HWND w, UINT msg, WPARAM wp, LPARAM lp)
+{
+    const std::string head = g_watch.title + " - ";
+    const char* text = (const char*)lp;
+    if (msg == WM_SETTEXT && text != NULL && strncmp(text, head.c_str(), head.size()) == 0) {
+        std::string count;
+        for (const char* c = text + head.size(); *c; ++c)
+            if (*c != ',')
+                count += *c;
+        int done = -1, of = -1;
+        if (sscanf(count.c_str(), "%d of %d", &done, &of) == 2) {
+            ++g_watch.counts;
+            int finished = g_watch.doneNow();
+            if (done != finished)
+                g_watch.ahead.push_back(std::string(text) + " with " + std::to_string(finished) +
+                                        " done");
+            if (g_watch.mainWindow) {
+                HMENU menu = GetMenu(w);
+                for (int pos = 0; pos < GetMenuItemCount(menu); ++pos)
+                    if ((GetMenuState(menu, pos, MF_BYPOSITION) & MF_GRAYED) == 0)
+                        g_watch.enabled.insert("menu " + std::to_string(pos));
+                for (int id : { IDC_REMOVE_FS98, IDC_RESTORE_FS98, IDC_REMOVE_FS95,
+                                IDC_RESTORE_FS95, IDC_EXIT })
+                    if (ButtonEnabled(w, id))
+                        g_watch.enabled.insert("button " + std::to_string(id));
+            }
+        }
+    }
+    return CallWindowProcA(g_watch.old, w, msg, wp, lp);
+}
+
+// Runs `job` with `wnd`'s title watched.
+void Watched(HWND wnd, const std::function<void()>& job)
+{
+    g_watch.title = WindowText(wnd);
+    g_watch.old = (WNDPROC)SetWindowLongPtrA(wnd, GWLP_WNDPROC, (LONG_PTR)WatchTitle);
+    job();
+    SetWindowLongPtrA(wnd, GWLP_WNDPROC, (LONG_PTR)g_watch.old);
+}
+
+void ExpectCountsWereTheWork(const char* job)
+{
+    ASSERT_GT(g_watch.counts, 0) << "the " << job << " never showed its count";
+    if (!g_watch.ahead.empty())
+        ADD_FAILURE() << g_watch.ahead.size() << " of " << g_watch.counts
+                      << " counts were not the work done, the first: " << g_watch.ahead[0];
+}
+
+const int kLongJob = 1000;
+
+std::string Numbered(int i)
+{
+    char name[16];
+    snprintf(name, sizeof name, "T%04d.R8", i);
+    return name;
+}
+
+// A restore long enough to show its count: each count in the title is the
+// files restored by then, never one ahead, and meanwhile every menu of the
+// bar and every button is greyed; afterwards all is as before.
+TEST(LongJob, ARestoresCountIsItsWorkAndItsMenusAreGreyed)
+{
+    RegistrySandbox sandbox;
+    TempDir tmp;
+    BoxCatcher boxes;
+    const std::string install = tmp / "FS98";
+    ASSERT_TRUE(MakeDirLong(install) && MakeDirLong(install + "\\Texture"));
+    Seed(kFs98Key, "Path", kShortValue, install);
+    Seed(kFs95Key, "InstallDir", kShortValue, "C:\\FS95");
+    MainWindow main;
+    HWND w = main.hwnd();
+    Edition* ed = GetEdition(EDITION_FS98);
+    ASSERT_TRUE(ed->present);
+    EstablishBackupFolder(ed);
+    // Small backups of missing textures: cheap to make, and each restored
+    // one is a texture there.
+    for (int i = 0; i < kLongJob; ++i)
+        ASSERT_TRUE(WriteFileBytes(ed->backupFolder + ("\\" + Numbered(i)), Numbered(i)));
+    const std::string textures = install + "\\Texture";
+    g_watch = TitleWatch();
+    g_watch.mainWindow = true;
+    g_watch.doneNow = [&] { return FilesIn(textures, "*.r8"); };
+    Watched(w, [&] { SendMessageA(w, WM_COMMAND, IDC_RESTORE_FS98, 0); });
+
+    ASSERT_EQ(boxes.boxes.size(), 1u) << ShowBoxes(boxes.boxes);
+    EXPECT_EQ(boxes.boxes[0].text, "Restore operation completed: 1,000 files copied back.");
+    EXPECT_EQ(FilesIn(textures, "*.r8"), kLongJob);
+    ExpectCountsWereTheWork("restore");
+    for (const std::string& e : g_watch.enabled)
+        ADD_FAILURE() << e << " could be used during the restore";
+    EXPECT_EQ(WindowText(w), g_watch.title);
+    HMENU menu = GetMenu(w);
+    for (int pos = 0; pos < GetMenuItemCount(menu); ++pos)
+        EXPECT_EQ(GetMenuState(menu, pos, MF_BYPOSITION) & MF_GRAYED, 0u) << "menu " << pos;
+    EXPECT_TRUE(ButtonEnabled(w, IDC_RESTORE_FS98));
+    EXPECT_TRUE(ButtonEnabled(w, IDC_EXIT));
+}
+
+// The same for a conversion run, on the window that holds its list: each
+// count is the textures converted by then (each one's backup made first).
+TEST(LongJob, ARunsCountIsItsWork)
+{
+    RegistrySandbox sandbox;
+    TempDir tmp;
+    ResetEditions();
+    Edition* ed = InstallEdition(EDITION_FS98, tmp / "FS98");
+    const std::string textures = tmp / "FS98\\Texture";
+    ListHost host;
+    SetWindowTextA(host.wnd, "Converting");
+    for (int i = 0; i < kLongJob; ++i) {
+        ASSERT_TRUE(WriteFileBytes(textures + "\\" + Numbered(i), MakeTexture(65536, (unsigned)i)));
+        host.Add(Numbered(i));
+    }
+    EstablishBackupFolder(ed);
+    const std::string backup = ed->backupFolder;
+    g_watch = TitleWatch();
+    g_watch.doneNow = [&] { return FilesIn(backup, "*.r8"); };
+    std::vector<CaughtBox> boxes;
+    Watched(host.wnd, [&] { boxes = host.Convert(ed); });
+
+    ASSERT_EQ(boxes.size(), 1u) << ShowBoxes(boxes);
+    EXPECT_EQ(boxes[0].text, "Night light flicker removed.");
+    EXPECT_EQ(FilesIn(backup, "*.r8"), kLongJob);
+    ExpectCountsWereTheWork("run");
+    EXPECT_EQ(WindowText(host.wnd), "Converting");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -158,50 +159,75 @@ TEST(KilledRun, NextRunFinishesItAndNoOriginalIsEverLost)
     for (size_t k = 0; k < listed; k += listed / 16)
         points.push_back(k);
 
-    int tried = 0, broken = 0, landed[4] = {}, recoveredTotal = 0, missingTotal = 0;
-    for (size_t point : points) {
-        TempDir tmp;
-        Fixture f;
-        Build(tmp, &f);
-        RealRegistry::Clear();
-        RegistrySandbox::SetString(HKEY_LOCAL_MACHINE, kFs98Key, "Path", f.install);
-        MakeDir(tmp / "app");
-
-        // The kill must land inside the run, on a live program that this
-        // kill ends: anything else fails here instead of proving nothing.
+    int tried = 0, broken = 0, landed[4] = {}, recoveredTotal = 0, missingTotal = 0, again = 0;
+    const size_t spread = points.size();
+    for (size_t p = 0; p < points.size(); ++p) {
+        const size_t aimed = points[p];
+        // A busy machine can hold the watcher back while the run goes on, so
+        // that the kill lands only after the run has backed up everything and
+        // proves nothing about a cut-short run. Such a point is tried again
+        // aimed earlier, on a fresh folder, so that every point still kills a
+        // run in the middle of its work.
+        const size_t earlier = listed / 8;
+        std::unique_ptr<TempDir> tmp;
+        std::unique_ptr<Fixture> fp;
         std::string target;
-        size_t movedBefore = 0;  // names the run moves before the entry aimed at
+        size_t point = aimed;
+        size_t backedUp = 0;
         Landed where = LANDED_NOWHERE;
-        {
-            Stedlite app;
-            ASSERT_TRUE(app.Start(tmp / "app"));
-            HWND dlg = ListAll(app, listed, {});
-            ASSERT_NE(dlg, (HWND)NULL);
-            // The run goes down the list in order; a name listed twice is
-            // moved at its first entry only, so aim at that one.
-            std::vector<std::string> order = RemoteListItems(GetDlgItem(dlg, 222));
-            ASSERT_EQ(order.size(), listed);
-            while (point > 0 && order[point] == order[point - 1])
-                ++point;
-            target = order[point];
-            for (size_t i = 0; i < point; ++i)
-                movedBefore += i == 0 || order[i] != order[i - 1];
-            Press(dlg, 220);
-            where = WaitForTexture(app, f.textures + "\\" + target, f.backup + "\\" + target);
-            ASSERT_NE(where, LANDED_NOWHERE) << "the program ended, or " << target
-                                             << " was not reached in 60 s";
-            ASSERT_TRUE(app.Kill()) << "the program was no longer running at the kill, or "
-                                       "ended with its own exit code";
+        for (int attempt = 0;; ++attempt) {
+            tmp.reset(new TempDir);
+            fp.reset(new Fixture);
+            Build(*tmp, fp.get());
+            RealRegistry::Clear();
+            RegistrySandbox::SetString(HKEY_LOCAL_MACHINE, kFs98Key, "Path", fp->install);
+            MakeDir(*tmp / "app");
+
+            // The kill must land inside the run, on a live program that this
+            // kill ends: anything else fails here instead of proving nothing.
+            size_t movedBefore = 0;  // names the run moves before the entry aimed at
+            {
+                Stedlite app;
+                ASSERT_TRUE(app.Start(*tmp / "app"));
+                HWND dlg = ListAll(app, listed, {});
+                ASSERT_NE(dlg, (HWND)NULL);
+                // The run goes down the list in order; a name listed twice is
+                // moved at its first entry only, so aim at that one.
+                std::vector<std::string> order = RemoteListItems(GetDlgItem(dlg, 222));
+                ASSERT_EQ(order.size(), listed);
+                while (point > 0 && order[point] == order[point - 1])
+                    ++point;
+                target = order[point];
+                for (size_t i = 0; i < point; ++i)
+                    movedBefore += i == 0 || order[i] != order[i - 1];
+                Press(dlg, 220);
+                where = WaitForTexture(app, fp->textures + "\\" + target,
+                                       fp->backup + "\\" + target);
+                ASSERT_NE(where, LANDED_NOWHERE) << "the program ended, or " << target
+                                                 << " was not reached in 60 s";
+                ASSERT_TRUE(app.Kill()) << "the program was no longer running at the kill, or "
+                                           "ended with its own exit code";
+            }
+            // Everything before the entry aimed at was backed up, and that
+            // entry too, since it was seen moved.
+            backedUp = CountFiles(fp->backup);
+            ASSERT_GE(backedUp, movedBefore + 1) << "the kill came before the run reached its entry";
+            if (backedUp < total)
+                break;
+            // Aimed too late for this machine's pace: never more than a few
+            // times, since the first points lie far from the end.
+            ASSERT_LT(attempt, 6) << "the kill came after the run had backed up everything, "
+                                     "aimed at entry " << point << " and earlier";
+            printf("kill aimed at entry %zu came after the run had backed up everything; "
+                   "aimed again earlier\n", point);
+            ++again;
+            point = point > earlier ? point - earlier : 0;
         }
+        const Fixture& f = *fp;
         SCOPED_TRACE("kill at entry " + std::to_string(point) + " (" + target + "), " +
                      kLandedNames[where]);
         ++tried;
         ++landed[where];
-        // Everything before the entry aimed at was backed up, and that
-        // entry too, since it was seen moved; not everything was.
-        size_t backedUp = CountFiles(f.backup);
-        ASSERT_GE(backedUp, movedBefore + 1) << "the kill came before the run reached its entry";
-        ASSERT_LT(backedUp, total) << "the kill came after the run had backed up everything";
         KillState s = Inspect(f);
         if (s.lost)
             ++broken;
@@ -220,7 +246,7 @@ TEST(KilledRun, NextRunFinishesItAndNoOriginalIsEverLost)
         // said to be.
         {
             Stedlite app;
-            ASSERT_TRUE(app.Start(tmp / "app"));
+            ASSERT_TRUE(app.Start(*tmp / "app"));
             HWND dlg = ListAll(app, listed, s.missingNames);
             ASSERT_NE(dlg, (HWND)NULL);
             Press(dlg, 220);
@@ -258,12 +284,18 @@ TEST(KilledRun, NextRunFinishesItAndNoOriginalIsEverLost)
                 ++differ;
         }
         EXPECT_EQ(differ, 0) << "textures not back to their originals after run and restore";
+        // A kill most often lands with a texture moved and not yet written;
+        // on a busy machine every one may land between two textures, which
+        // shows nothing of the recovery. Then more points are tried, a
+        // texture later each round, until one leaves a texture to recover.
+        if (p + 1 == points.size() && recoveredTotal == 0 && points.size() < 3 * spread)
+            points.push_back(points[points.size() - spread] + 1);
     }
     printf("kill points tried: %d (texture seen missing %d, short %d, converted %d), "
            "textures recovered %d (%d of them missing, the others short), points that lost an "
-           "original: %d\n",
+           "original: %d, aimed again earlier: %d\n",
            tried, landed[LANDED_MISSING], landed[LANDED_SHORT], landed[LANDED_DONE],
-           recoveredTotal, missingTotal, broken);
+           recoveredTotal, missingTotal, broken, again);
     // Kills land a moment after they are asked for, most often with a
     // texture moved and not yet written: with none at all the runs after
     // them would have shown nothing of the recovery.

@@ -53,12 +53,15 @@ Watched WatchAndStop(Stedlite& app, HWND wnd, const std::string& title, int tota
                      const std::vector<HWND>& greyed, HWND stopButton, void (*stop)(HWND))
 {
     Watched w;
+    // Waited for as long as the count goes on (a busy machine slows the job
+    // many times over), until it stands still for a minute.
     DWORD start = GetTickCount();
     while (GetTickCount() - start < 60000 && WaitForSingleObject(app.process(), 2) == WAIT_TIMEOUT) {
         int n = CountIn(WindowText(wnd), title, total);
         if (n < 0)
             continue;
-        w.titles.insert(WindowText(wnd));
+        if (w.titles.insert(WindowText(wnd)).second)
+            start = GetTickCount();
         for (HWND c : greyed)
             w.greyed = w.greyed && !IsWindowEnabled(c);
         if (stopButton != NULL)
@@ -279,8 +282,9 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
         ASSERT_TRUE(w.reached) << "the title never showed half of the restore done";
         // A later restore finds its first half already back and passes over
         // it at once: the first shows the count moving.
-        if (restoredSoFar == 0)
+        if (restoredSoFar == 0) {
             EXPECT_GE(w.titles.size(), 2u) << "the count in the title did not change";
+        }
         EXPECT_TRUE(w.greyed) << "a button was enabled while the restore worked";
         int done = -1;
         ExpectStoppedBox(app, kRestoreStopped, total, &done);

@@ -78,13 +78,13 @@ TEST(ShowMessage, FillsInTheNameOrCountsOrShowsTheUnnamedTwin)
         { "a plain message", PlainOutcome(IDS_RESTORE_NOTHING_KEPT, OUTCOME_REFUSED),
           Box("No files found", "ERROR : No texture files were backed up to restore.", MB_ICONERROR) },
         { "the end of a run with a sentence that takes a count",
-          Outcome{ IDS_RUN_PARTLY, NULL, { 7, 9 }, OUTCOME_END, IDS_RUN_RECOVERED_MANY, 2 },
+          Outcome{ IDS_RUN_PARTLY, NULL, { 7, 9 }, OUTCOME_END, IDS_RUN_RECOVERED_MANY, 2, NULL },
           Box("Task Completed",
               "Night light flicker removed from 7 of 9 textures. 2 textures left incomplete by an "
               "interrupted run were rewritten from the backup folder.",
               MB_ICONWARNING) },
         { "the end of a run with the sentence for one",
-          Outcome{ IDS_RUN_DONE, NULL, { 0, 0 }, OUTCOME_END, IDS_RUN_RECOVERED_ONE, 0 },
+          Outcome{ IDS_RUN_DONE, NULL, { 0, 0 }, OUTCOME_END, IDS_RUN_RECOVERED_ONE, 0, NULL },
           Box("Task Completed",
               "Night light flicker removed. 1 texture left incomplete by an interrupted run was "
               "rewritten from the backup folder.",
@@ -152,7 +152,7 @@ TEST(BoxReporter, ShowsEachOutcomeAndEachStepOnItsWindow)
 
     // A reporter without members (as one made before they existed) is
     // passed over, never called.
-    Reporter none = { NULL, NULL, NULL };
+    Reporter none = {};
     ReportOutcome(&none, &end);
     ReportStep(&none, 0, true);
     ReportOutcome(NULL, &end);
@@ -203,7 +203,7 @@ TEST(BoxReporter, AsksAQuestionNamingTwoFoldersAndTellsYesFromNo)
     }
     BoxCatcher catcher;
     Outcome q = TwoNamedOutcome(IDS_RUN_USE_DEFAULT, gone.c_str(), found.c_str(), OUTCOME_REFUSED);
-    Reporter none = { NULL, NULL, NULL };
+    Reporter none = {};
     EXPECT_FALSE(AskYesNo(&none, &q));
     EXPECT_FALSE(AskYesNo(NULL, &q));
     EXPECT_TRUE(catcher.boxes.empty()) << ShowBoxes(catcher.boxes);
@@ -412,7 +412,7 @@ TEST(BoxReporter, GathersTheFailuresPastTheThirdIntoTheFinalBox)
               "T01.R8, T02.R8, T03.R8 and 1 more.",
               MB_ICONWARNING) },
         { "after the end's own sentence", false, Named("T%02d.R8", 4),
-          Outcome{ IDS_RUN_PARTLY, NULL, { 7, 11 }, OUTCOME_END, IDS_RUN_RECOVERED_MANY, 2 },
+          Outcome{ IDS_RUN_PARTLY, NULL, { 7, 11 }, OUTCOME_END, IDS_RUN_RECOVERED_MANY, 2, NULL },
           Box("Task Completed",
               "Night light flicker removed from 7 of 11 textures. 2 textures left incomplete by "
               "an interrupted run were rewritten from the backup folder.\n\nNot converted: T00.R8, "

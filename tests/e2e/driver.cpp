@@ -24,7 +24,8 @@ bool Stedlite::Start(const std::string& folder)
     std::string exe = folder + "\\Stedlite.exe";
     if (!CopyFileA(testsupport::StedliteExe().c_str(), exe.c_str(), FALSE))
         return false;
-    STARTUPINFOA si = { sizeof si };
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
     std::string cmd = "\"" + exe + "\"";
     return CreateProcessA(exe.c_str(), &cmd[0], NULL, NULL, FALSE, 0, NULL, folder.c_str(), &si,
                           &pi_)
@@ -39,6 +40,9 @@ struct Search {
     const char* caption;
     bool messageBox;
     HWND found;
+    // The captions of the process's visible windows, one after the other:
+    // a long job writes its count into its window's caption.
+    std::string captions;
 };
 
 BOOL CALLBACK FindTop(HWND hwnd, LPARAM lp)
@@ -49,14 +53,14 @@ BOOL CALLBACK FindTop(HWND hwnd, LPARAM lp)
     if (pid != s->pid || !IsWindowVisible(hwnd))
         return TRUE;
     char buf[512];
+    GetWindowTextA(hwnd, buf, sizeof buf);
+    s->captions += buf;
+    s->captions += '\n';
+    if (s->caption != NULL && strcmp(buf, s->caption) != 0)
+        return TRUE;
     if (s->cls != NULL) {
         GetClassNameA(hwnd, buf, sizeof buf);
         if (strcmp(buf, s->cls) != 0)
-            return TRUE;
-    }
-    if (s->caption != NULL) {
-        GetWindowTextA(hwnd, buf, sizeof buf);
-        if (strcmp(buf, s->caption) != 0)
             return TRUE;
     }
     if (s->messageBox && !testsupport::IsMessageBox(hwnd))
@@ -65,15 +69,28 @@ BOOL CALLBACK FindTop(HWND hwnd, LPARAM lp)
     return FALSE;
 }
 
+// Waits for the window; NULL once the program ended, or showed no change
+// in its captions for timeoutMs. A long job counts in its caption: on a
+// busy machine it may take many times its usual time, and is waited for
+// as long as it goes on (up to ten times the limit, five minutes at most).
 HWND WaitFor(Search s, HANDLE process, DWORD timeoutMs)
 {
-    DWORD start = GetTickCount();
+    const DWORD start = GetTickCount();
+    const DWORD longest = timeoutMs > 30000 ? (timeoutMs > 300000 ? timeoutMs : 300000) : 10 * timeoutMs;
+    DWORD idleSince = start;
+    std::string before;
     for (;;) {
         s.found = NULL;
+        s.captions.clear();
         EnumWindows(FindTop, (LPARAM)&s);
         if (s.found != NULL)
             return s.found;
-        if (GetTickCount() - start > timeoutMs)
+        DWORD now = GetTickCount();
+        if (s.captions != before) {
+            before = s.captions;
+            idleSince = now;
+        }
+        if (now - idleSince > timeoutMs || now - start > longest)
             return NULL;
         if (WaitForSingleObject(process, 5) == WAIT_OBJECT_0)
             return NULL;
@@ -84,19 +101,19 @@ HWND WaitFor(Search s, HANDLE process, DWORD timeoutMs)
 
 HWND Stedlite::WaitMainWindow(DWORD timeoutMs)
 {
-    return WaitFor(Search{ pi_.dwProcessId, "Flicker", NULL, false, NULL }, pi_.hProcess,
+    return WaitFor(Search{ pi_.dwProcessId, "Flicker", NULL, false, NULL, {} }, pi_.hProcess,
                    timeoutMs);
 }
 
 HWND Stedlite::WaitWindow(const std::string& caption, DWORD timeoutMs)
 {
-    return WaitFor(Search{ pi_.dwProcessId, NULL, caption.c_str(), false, NULL }, pi_.hProcess,
+    return WaitFor(Search{ pi_.dwProcessId, NULL, caption.c_str(), false, NULL, {} }, pi_.hProcess,
                    timeoutMs);
 }
 
 bool Stedlite::WaitMessageBox(CaughtBox* box, HWND* hwnd, DWORD timeoutMs)
 {
-    HWND found = WaitFor(Search{ pi_.dwProcessId, "#32770", NULL, true, NULL }, pi_.hProcess,
+    HWND found = WaitFor(Search{ pi_.dwProcessId, "#32770", NULL, true, NULL, {} }, pi_.hProcess,
                          timeoutMs);
     if (found == NULL)
         return false;

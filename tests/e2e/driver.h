@@ -21,10 +21,14 @@ public:
 
     // Starts a copy of the program in `folder`; false if it did not start.
     bool Start(const std::string& folder);
-    // Waits for the main window; NULL after timeoutMs.
+    // Each wait below ends in failure once the program has ended, or has
+    // shown no change in its windows' captions for timeoutMs: a long job's
+    // caption counts its progress, and a busy machine may slow it many
+    // times over.
+    // Waits for the main window.
     HWND WaitMainWindow(DWORD timeoutMs = 10000);
     // Waits for a top-level window of the process with this caption
-    // (a dialog or a message box); NULL after timeoutMs.
+    // (a dialog or a message box).
     HWND WaitWindow(const std::string& caption, DWORD timeoutMs = 10000);
     // Waits for any message box of the process and reads it.
     bool WaitMessageBox(testsupport::CaughtBox* box, HWND* hwnd, DWORD timeoutMs = 20000);

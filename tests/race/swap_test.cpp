@@ -334,14 +334,20 @@ std::string Outcome(const Swap& s)
 }
 
 // Waits until done() reaches target while the program works on, showing no
-// box; false when it ended, showed a box, or 60 s passed first.
+// box; false when it ended, showed a box, or did no more for 60 s (a busy
+// machine slows it, but it goes on).
 bool WaitFor(Stedlite& app, const std::function<size_t()>& done, size_t target, size_t* seen)
 {
     DWORD start = GetTickCount();
+    size_t last = 0;
     while (GetTickCount() - start < 60000) {
         *seen = done();
         if (*seen >= target)
             return true;
+        if (*seen != last) {
+            last = *seen;
+            start = GetTickCount();
+        }
         CaughtBox box;
         if (app.WaitMessageBox(&box, NULL, 0)) {
             fprintf(stderr, "a box came first: %s / %s\n", box.caption.c_str(), box.text.c_str());

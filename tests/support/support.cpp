@@ -394,8 +394,10 @@ std::string DeepFolder(const std::string& base, size_t length)
 std::string UnixPath(const std::string& path)
 {
     typedef char*(CDECL * ToUnix)(LPCWSTR);
-    static ToUnix toUnix =
-        (ToUnix)GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+    // Through the generic function type, which any function pointer may be
+    // cast to and from.
+    static ToUnix toUnix = (ToUnix)(void (*)(void))GetProcAddress(
+        GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
     if (toUnix == NULL)
         return "";
     WCHAR wide[MAX_PATH];

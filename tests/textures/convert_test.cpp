@@ -90,10 +90,10 @@ struct Scene {
 struct RunCase {
     const char* what;
     std::function<void(Scene&)> setup;
-    std::vector<std::string> listed;   // in list order
-    std::vector<CaughtBox> boxes;      // the last one is the final message; owner aside;
-                                       // "<backup>" stands for the scene's backup folder
-    std::map<std::string, Outcome> outcomes;
+    std::vector<std::string> listed{};  // in list order
+    std::vector<CaughtBox> boxes{};     // the last one is the final message; owner aside;
+                                        // "<backup>" stands for the scene's backup folder
+    std::map<std::string, Outcome> outcomes{};
     // Refused before anything is touched: no tick, and the backup folder
     // is not made.
     bool refused = false;

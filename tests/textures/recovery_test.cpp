@@ -165,6 +165,30 @@ TEST(Recovery, CountedInTheFinalMessageOfARerun)
     }
 }
 
+// A rerun whose list converts nothing (its one name is gone) still rewrote
+// a texture from its backup: that is work done, so the run ends under
+// "Task Completed" with the recovery's sentence, not as one that did
+// nothing.
+TEST(Recovery, ARunThatConvertsNoneOfItsListStillSaysWhatItRecovered)
+{
+    RegistrySandbox sandbox;
+    Install in;
+    const std::string original = MakeTexture(kTextureSize, 30);
+    ASSERT_TRUE(WriteFileBytes(in.Backup("CITY.R8"), original));
+    ASSERT_TRUE(WriteFileBytes(in.Texture("CITY.R8"), ""));
+
+    std::vector<CaughtBox> boxes = in.Run({ "GONE.R8" });
+    // The missing name's own box, then the end.
+    ASSERT_EQ(boxes.size(), 2u) << ShowBoxes(boxes);
+    ExpectBox(boxes.back(),
+              { "Task Completed",
+                "Night light flicker removed from 0 of 1 textures. 1 texture left incomplete by "
+                "an interrupted run was rewritten from the backup folder.",
+                MB_ICONWARNING, in.host.wnd });
+    EXPECT_EQ(Read(in.Texture("CITY.R8")), Remapped(original));
+    EXPECT_EQ(Read(in.Backup("CITY.R8")), original);
+}
+
 // A name that cannot be recovered is reported like any other failure and
 // counts against the run; the files stay as they were.
 TEST(Recovery, FailuresAreReportedAndCounted)

@@ -11,6 +11,7 @@
 #include "../../textures/editions.h"
 #include "../../dialogs/dialogs.h"
 #include "../../textures/restore.h"
+#include "../../resources/resource.h"
 #include "program_support.h"
 #include "support.h"
 
@@ -504,6 +505,146 @@ TEST_F(Restore, NamesWithPathPartsOrOfDevicesAreRefused)
     EXPECT_TRUE(ListFiles(tmp.path()).empty());
     for (const char* n : names)
         EXPECT_TRUE(PlantedGone(backup, n)) << n;
+}
+
+// Outcomes gathered as a job reports them, and a progress that asks the job
+// to stop once `stopAt` files are done (never when negative).
+struct Gathering {
+    std::vector<Outcome> outcomes;
+    int stopAt = -1;
+
+    Reporter Make()
+    {
+        Reporter r = {};
+        r.ctx = this;
+        r.report = [](void* ctx, const Outcome* o) { ((Gathering*)ctx)->outcomes.push_back(*o); };
+        r.progress = [](void* ctx, int done, int) {
+            Gathering* g = (Gathering*)ctx;
+            return g->stopAt < 0 || done < g->stopAt;
+        };
+        return r;
+    }
+};
+
+// A restore stopped after four of six backups, two of those four failing:
+// the box counts only the two copied back, never the ones that failed.
+TEST_F(Restore, AStoppedRestoreCountsOnlyWhatWasCopiedBack)
+{
+    Converted({ "A.R8", "B.R8", "C.R8", "D.R8", "E.R8", "F.R8" });
+    std::vector<std::string> order = InListingOrder();
+    ASSERT_EQ(order.size(), 6u);
+    // A folder in the way of the first and the third copy.
+    for (int i : { 0, 2 }) {
+        ASSERT_TRUE(DeleteFileA((textures + "\\" + order[i]).c_str()));
+        MakeDir(textures + "\\" + order[i]);
+    }
+    Gathering g;
+    g.stopAt = 4;
+    Reporter rep = g.Make();
+    RestoreFlicker(ed, &rep);
+    ASSERT_FALSE(g.outcomes.empty());
+    const Outcome& end = g.outcomes.back();
+    EXPECT_EQ(end.message, (unsigned)IDS_RESTORE_STOPPED);
+    EXPECT_EQ(end.counts[0], 2) << "copied back";
+    EXPECT_EQ(end.counts[1], 6) << "of";
+    EXPECT_EQ(end.counts[2], 2) << "not started";
+    ExpectRestored(order[1]);
+    ExpectRestored(order[3]);
+    for (int i : { 4, 5 }) {
+        std::string now;
+        EXPECT_TRUE(ReadFileBytes(textures + "\\" + order[i], &now) &&
+                    now == Remapped(backups[order[i]]))
+            << order[i] << " was touched after the stop";
+    }
+}
+
+// Stands in for a debugger breaking on the program's CreateFileA: the test
+// exe's import of it is pointed at Intercept, which, at the second opening
+// by name of one backup within a restore (the restore opens each backup
+// once, and reads it through that handle), takes that backup's name away
+// and puts an outsider's file there, as another program would while the
+// name is free. Written against the restore of today, whose files are
+// opened through CreateFileA.
+typedef HANDLE(WINAPI* CreateFileAProc)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD,
+                                        HANDLE);
+
+struct Swapper {
+    CreateFileAProc real = NULL;
+    CreateFileAProc* slot = NULL;
+    std::string watched, aside, outsider;
+    int opened = 0;
+    bool swapped = false;
+    bool inside = false;
+};
+Swapper g_swap;
+
+HANDLE WINAPI Intercept(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa,
+                        DWORD disposition, DWORD flags, HANDLE tmpl)
+{
+    if (!g_swap.inside && path != NULL && lstrcmpiA(path, g_swap.watched.c_str()) == 0 &&
+        ++g_swap.opened == 2) {
+        g_swap.inside = true;
+        // Only a name nobody holds can be taken: the move fails while the
+        // restore still has the backup open.
+        if (MoveFileA(g_swap.watched.c_str(), g_swap.aside.c_str()))
+            g_swap.swapped = WriteFileBytes(g_swap.watched, g_swap.outsider);
+        g_swap.inside = false;
+    }
+    return g_swap.real(path, access, share, sa, disposition, flags, tmpl);
+}
+
+// The exe's import slot of `dll`'s `name`, or NULL.
+void** ImportSlot(const char* dll, const char* name)
+{
+    BYTE* base = (BYTE*)GetModuleHandleA(NULL);
+    IMAGE_NT_HEADERS* nt = (IMAGE_NT_HEADERS*)(base + ((IMAGE_DOS_HEADER*)base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    FARPROC target = GetProcAddress(GetModuleHandleA(dll), name);
+    for (IMAGE_IMPORT_DESCRIPTOR* d = (IMAGE_IMPORT_DESCRIPTOR*)(base + dir.VirtualAddress);
+         d->Name != 0; ++d) {
+        if (lstrcmpiA((const char*)(base + d->Name), dll) != 0)
+            continue;
+        for (IMAGE_THUNK_DATA* t = (IMAGE_THUNK_DATA*)(base + d->FirstThunk); t->u1.Function; ++t)
+            if ((FARPROC)t->u1.Function == target)
+                return (void**)&t->u1.Function;
+    }
+    return NULL;
+}
+
+void PointImport(void** slot, void* to)
+{
+    DWORD was = 0;
+    ASSERT_TRUE(VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &was));
+    *slot = to;
+    VirtualProtect(slot, sizeof *slot, was, &was);
+}
+
+// The backup is checked and read through one handle: a name swapped once
+// the restore has looked at it never hands the restore the outsider's
+// bytes.
+TEST_F(Restore, ABackupSwappedAfterItsCheckIsNeverRead)
+{
+    Converted({ "CITY.R8", "URBAN.R8" });
+    // Missing, so that whatever is read as its backup is copied there.
+    ASSERT_TRUE(DeleteFileA((textures + "\\CITY.R8").c_str()));
+    void** slot = ImportSlot("kernel32.dll", "CreateFileA");
+    ASSERT_NE(slot, (void**)NULL) << "the exe imports CreateFileA from kernel32.dll";
+    g_swap = Swapper();
+    g_swap.real = (CreateFileAProc)*slot;
+    g_swap.watched = backup + "\\CITY.R8";
+    g_swap.aside = tmp / "CITY.aside";
+    g_swap.outsider = MakeTexture(65536, 99);
+    PointImport(slot, (void*)Intercept);
+    BoxCatcher catcher;
+    RestoreAndShow(ed, owner);
+    PointImport(slot, (void*)g_swap.real);
+    EXPECT_FALSE(g_swap.swapped) << "the backup's name was taken mid-restore";
+    std::string now;
+    ASSERT_TRUE(ReadFileBytes(textures + "\\CITY.R8", &now));
+    EXPECT_TRUE(now != g_swap.outsider) << "the outsider's bytes were restored";
+    EXPECT_TRUE(now == backups["CITY.R8"]);
+    ExpectRestored("URBAN.R8");
+    ExpectBoxes(catcher.boxes, { Restored(2) }, owner);
 }
 
 }  // namespace

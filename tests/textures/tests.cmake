@@ -9,4 +9,5 @@ stedlite_test(textures_tests
   ${CMAKE_CURRENT_LIST_DIR}/recovery_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/links_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/devices_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/devices_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/absent_test.cpp)

@@ -1,7 +1,9 @@
 // The path and name checks, read a character at a time: in a code page of
 // two-byte characters (simulated here as 932's lead bytes) a second byte
 // that is a backslash or a letter is part of its character, while a
-// single-byte code page reads every byte as it is.
+// single-byte code page reads every byte as it is. Device names are decided
+// on the UTF-16 text the system makes of a name (the real conversion in
+// every code page is in devices_test.cpp).
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -18,6 +20,45 @@ bool Cp932Lead(unsigned char c)
 }
 
 bool SingleByte(unsigned char)
+{
+    return false;
+}
+
+// The system's conversion, as far as these names need it. In code page 932
+// a character of two bytes is far from ASCII (one ideograph stands for them
+// all here) and a byte from A1 to DF is a half-width katakana (B9 is "ru",
+// not a digit); in the single-byte code page (1252's upper half as far as
+// these names go) each byte is the character of its number, B9 the
+// superscript one.
+bool Cp932Wide(const char* text, char16_t* out, size_t cap)
+{
+    size_t n = 0;
+    for (const char* c = text;; c = NextChar(c, Cp932Lead)) {
+        if (n == cap)
+            return false;
+        unsigned char b = (unsigned char)*c;
+        if (NextChar(c, Cp932Lead) == c + 2)
+            out[n++] = 0x4E00;
+        else if (b >= 0xA1 && b <= 0xDF)
+            out[n++] = (char16_t)(0xFF61 + (b - 0xA1));
+        else
+            out[n++] = b;
+        if (b == 0)
+            return true;
+    }
+}
+
+bool SingleWide(const char* text, char16_t* out, size_t cap)
+{
+    for (size_t n = 0; n < cap; ++n) {
+        out[n] = (unsigned char)text[n];
+        if (text[n] == '\0')
+            return true;
+    }
+    return false;
+}
+
+bool NoRoom(const char*, char16_t*, size_t)
 {
     return false;
 }
@@ -83,9 +124,11 @@ TEST(TextChecks, PlainNames)
         { "COM0.R8", false, false },
         { "LPT1.R8", false, false },
         { "lpt5", false, false },
-        { "COM\xb9.R8", false, false },  // the superscript one of code page 1252
-        { "LPT\xb2.R8", false, false },
-        { "LPT\xb3", false, false },
+        // The superscript one, two, three of code page 1252; half-width
+        // katakana in 932.
+        { "COM\xb9.R8", true, false },
+        { "LPT\xb2.R8", true, false },
+        { "LPT\xb3", true, false },
         { "CONIN$.R8", false, false },
         { "conout$", false, false },
         // Not devices.
@@ -103,8 +146,63 @@ TEST(TextChecks, PlainNames)
     };
     for (const Verdict& c : cases) {
         SCOPED_TRACE(Shown(c.text));
-        EXPECT_EQ(IsPlainName(c.text, Cp932Lead), c.dbcs);
-        EXPECT_EQ(IsPlainName(c.text, SingleByte), c.single);
+        EXPECT_EQ(IsPlainName(c.text, Cp932Lead, Cp932Wide), c.dbcs);
+        EXPECT_EQ(IsPlainName(c.text, SingleByte, SingleWide), c.single);
+    }
+    // A name the system's conversion cannot take is no plain name.
+    EXPECT_FALSE(IsPlainName("CITY.R8", SingleByte, NoRoom));
+    EXPECT_TRUE(IsDeviceName("CITY.R8", NoRoom));
+}
+
+std::string Shown(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t c : text) {
+        if (c >= 0x80 || c < 0x20) {
+            char hex[12];
+            snprintf(hex, sizeof hex, "<U+%04X>", (unsigned)c);
+            out += hex;
+        } else {
+            out += (char)c;
+        }
+    }
+    return out;
+}
+
+// The decision itself, on the UTF-16 the system opens.
+TEST(TextChecks, DeviceNamesInUtf16)
+{
+    const struct {
+        std::u16string name;
+        bool device;
+    } cases[] = {
+        { u"COM\u00b9.R8", true },
+        { u"com\u00b2", true },
+        { u"LPT\u00b3 .r8", true },
+        { u"lpt\u00b2.R8", true },
+        { u"COM0", true },
+        { u"Lpt9.x.R8", true },
+        { u"AUX:.r8", true },
+        { u"nul", true },
+        { u"Prn .R8", true },
+        { u"conout$.R8", true },
+        { u"CON", true },
+        { u"COM\u2074.R8", false },  // superscript four
+        { u"COM\u2071.R8", false },
+        { u"COM\uff11.R8", false },  // full-width one
+        { u"\uff23\uff2f\uff2e.R8", false },  // full-width CON
+        { u"COM\u00b9\u00b9.R8", false },
+        { u"COM\u00bc.R8", false },  // one quarter
+        { u"LPT\u0131", false },
+        { u"\u00c1UX.R8", false },
+        { u" AUX.R8", false },
+        { u"AUX\u00a0.R8", false },  // a no-break space is no space
+        { u"COM", false },
+        { u"", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Shown(c.name));
+        EXPECT_EQ(IsDeviceNameW(c.name.c_str()), c.device);
     }
 }
 

@@ -2,7 +2,7 @@
 // the second byte of many characters is the byte of a backslash: the install
 // below C:\Game<so><fu><to>\FS98 ("so" is 83 5C) is held, checked and
 // converted like any other, and a texture named <so><ra>.R8 converts like
-// any add-on. Run by tests/cp932/cp932.sh in a prefix of its own.
+// any add-on. Run by tests/codepages/codepage.sh in a prefix of its own.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "../../resources/resource.h"
+#include "codepage_support.h"
 #include "driver.h"
 #include "program_support.h"
 #include "support.h"
 
+using namespace codepages;
 using namespace testsupport;
 using e2e::Press;
 using e2e::Stedlite;
@@ -26,12 +28,6 @@ const size_t kWhole = 65536;
 // C:\Game<so><fu><to> in code page 932, and the add-on <so><ra>.R8.
 const char kParent[] = "C:\\Game\x83\x5c\x83\x74\x83\x67";
 const char kSora[] = "\x83\x5c\x83\x89.R8";
-
-std::string Read(const std::string& path)
-{
-    std::string bytes;
-    return ReadFileBytes(path, &bytes) ? bytes : "(none)";
-}
 
 // FS98 below the parent, fresh; the prefix's own registry pointed at it.
 struct Below {
@@ -57,27 +53,6 @@ struct Below {
         RemoveTree("C:\\Elsewhere");
     }
 };
-
-void ExpectBox(Stedlite& app, const char* caption, const std::string& text, UINT icon)
-{
-    CaughtBox box;
-    ASSERT_TRUE(app.DismissMessageBox(&box)) << "no box: " << caption;
-    EXPECT_EQ(box.caption, caption);
-    EXPECT_EQ(box.text, text);
-    EXPECT_STREQ(IconName(box.icon), IconName(icon));
-}
-
-void Exit(Stedlite& app, HWND dlg)
-{
-    if (dlg != NULL) {
-        Press(dlg, IDCANCEL);
-        PumpUntil([&] { return !IsWindow(dlg); });
-    }
-    HWND main = app.WaitMainWindow();
-    ASSERT_NE(main, (HWND)NULL);
-    PostMessageA(main, WM_COMMAND, IDC_EXIT, 0);
-    EXPECT_EQ(app.WaitExit(), 0);
-}
 
 TEST(CodePage932, IsTheSystemCodePage)
 {
