@@ -164,8 +164,11 @@ bool FillNamesAndCount(char* dst, size_t cap, const char* format, const char* co
     for (;;) {
         // The text up to the next %s, its one %d (if any) filled in.
         const char* at = piece;
-        while (*at != '\0' && !(at[0] == '%' && at[1] == 's'))
+        bool takesCount = false;
+        while (*at != '\0' && !(at[0] == '%' && at[1] == 's')) {
+            takesCount = takesCount || (at[0] == '%' && at[1] == 'd');
             at += at[0] == '%' && at[1] != '\0' ? 2 : 1;
+        }
         char part[MESSAGE_CAP];
         size_t len = (size_t)(at - piece);
         if (len >= sizeof part)
@@ -173,7 +176,6 @@ bool FillNamesAndCount(char* dst, size_t cap, const char* format, const char* co
         memcpy(part, piece, len);
         part[len] = '\0';
         int counts[1] = { count };
-        bool takesCount = strstr(part, "%d") != NULL;
         if ((takesCount && counted) ||
             !FillCounts(dst + used, cap - used, part, counts, takesCount ? 1 : 0)) {
             dst[0] = '\0';
