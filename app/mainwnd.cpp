@@ -8,8 +8,7 @@
 #include "../resources/resource.h"
 #include "../textures/editions.h"
 #include "../dialogs/instance.h"
-#include "../textures/hold.h"
-#include "../textures/regtext.h"
+#include "../dialogs/job.h"
 #include "../textures/text.h"
 #include "app.h"
 #include "sysdll.h"
@@ -28,6 +27,27 @@ const ButtonSpec kButtons[] = {
     { IDC_RESTORE_FS98, "Restore FS98 Flicker", 140, 180, 30 },
     { IDC_RESTORE_FS95, "Restore FS95 Flicker", 190, 180, 30 },
     { IDC_EXIT,         "E&xit",                260, 90,  30 },
+};
+
+// Each edition's buttons and menu commands, and for one whose setup may
+// leave its key without a folder, the command that locates it by hand (0:
+// none) with the file dialog's title and the file name it proposes.
+struct EditionControls {
+    EditionId edition;
+    int removeButton;
+    int restoreButton;
+    int removeMenu;
+    int restoreMenu;
+    int locateMenu;
+    const char* locateTitle;
+    const char* locateFile;
+};
+
+const EditionControls kEditionControls[EDITION_COUNT] = {
+    { EDITION_FS98, IDC_REMOVE_FS98, IDC_RESTORE_FS98, IDM_REMOVE_FS98, IDM_RESTORE_FS98, 0, NULL,
+      NULL },
+    { EDITION_FS95, IDC_REMOVE_FS95, IDC_RESTORE_FS95, IDM_REMOVE_FS95, IDM_RESTORE_FS95,
+      IDM_LOCATE_FS95, "Find FS95 Directory", "Fltsim95.cfg" },
 };
 
 // The screen's pixels per logical inch (96 when the screen cannot say).
@@ -65,42 +85,26 @@ void EnableMenuCommand(HWND wnd, int id, bool enable)
     EnableMenuItem(GetMenu(wnd), id, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
 }
 
-void EnableEditionButtons(HWND wnd, const Edition* ed, bool enable)
+void EnableEditionButtons(HWND wnd, const EditionControls& c, bool enable)
 {
-    EnableButton(wnd, ed->traits->removeButton, enable);
-    EnableButton(wnd, ed->traits->restoreButton, enable);
+    EnableButton(wnd, c.removeButton, enable);
+    EnableButton(wnd, c.restoreButton, enable);
 }
 
-// Detection: the key opened with full access, its value read into the
-// install folder. A value that does not fit the field, or that is no
-// absolute folder (relative, quoted, led or ended by a space), counts as
-// unreadable: paths composed from it would name some other folder.
-// A key without a usable folder leaves the edition to be located by hand,
-// where it can be; a missing key leaves nothing to locate.
-void DetectEdition(HWND wnd, Edition* ed)
+// The buttons and menu as detection found the edition. A key without a
+// usable folder leaves the edition to be located by hand, where it can be;
+// a missing key leaves nothing to locate.
+void ShowDetected(HWND wnd, const EditionControls& c)
 {
-    ed->installFolder[0] = '\0';
-    HKEY key = NULL;
-    bool keyFound = RegOpenKeyExA(HKEY_LOCAL_MACHINE, ed->traits->detectKey, 0, KEY_ALL_ACCESS,
-                                  &key) == ERROR_SUCCESS;
-    bool read = false;
-    if (keyFound) {
-        read = ReadRegText(key, ed->traits->detectValue, ed->installFolder,
-                           sizeof ed->installFolder) &&
-               IsAbsoluteFolder(ed->installFolder, AnsiLeadByte);
-        RegCloseKey(key);
-        if (!read)
-            ed->installFolder[0] = '\0';
-    }
-    ed->present = read;
-    if (ed->present) {
-        EnableMenuCommand(wnd, ed->traits->removeMenu, true);
-        EnableMenuCommand(wnd, ed->traits->restoreMenu, true);
+    Detected found = DetectEdition(GetEdition(c.edition));
+    if (found == DETECTED_FOLDER) {
+        EnableMenuCommand(wnd, c.removeMenu, true);
+        EnableMenuCommand(wnd, c.restoreMenu, true);
     } else {
-        EnableEditionButtons(wnd, ed, false);
+        EnableEditionButtons(wnd, c, false);
     }
-    if (ed->traits->locateMenu != 0 && keyFound)
-        EnableMenuCommand(wnd, ed->traits->locateMenu, !ed->present);
+    if (c.locateMenu != 0 && found != DETECTED_NO_KEY)
+        EnableMenuCommand(wnd, c.locateMenu, found != DETECTED_FOLDER);
 }
 
 // `dpi` is the one the window's own size was scaled for.
@@ -116,16 +120,17 @@ void OnCreate(HWND wnd, int dpi)
                         g_hInstance, NULL);
     }
     ResetEditions();
-    DetectEdition(wnd, GetEdition(EDITION_FS98));
-    DetectEdition(wnd, GetEdition(EDITION_FS95));
+    for (const EditionControls& c : kEditionControls)
+        ShowDetected(wnd, c);
 }
 
 // The user points at any file in the edition's folder; its folder is taken.
-void LocateEdition(HWND wnd, Edition* ed)
+void LocateEdition(HWND wnd, const EditionControls& c)
 {
+    Edition* ed = GetEdition(c.edition);
     char file[260];
     ZeroMemory(file, sizeof file);
-    StringCchCopyA(file, ARRAYSIZE(file), ed->traits->locateFile);
+    StringCchCopyA(file, ARRAYSIZE(file), c.locateFile);
 
     OPENFILENAMEA ofn;
     ZeroMemory(&ofn, sizeof ofn);
@@ -134,7 +139,7 @@ void LocateEdition(HWND wnd, Edition* ed)
     ofn.lpstrFilter = "All files {*.*}\0*.*\0";
     ofn.lpstrFile = file;
     ofn.nMaxFile = ARRAYSIZE(file);
-    ofn.lpstrTitle = ed->traits->locateTitle;
+    ofn.lpstrTitle = c.locateTitle;
     ofn.lpstrDefExt = "*";
     ofn.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
     if (!SystemGetOpenFileName(&ofn))
@@ -151,7 +156,7 @@ void LocateEdition(HWND wnd, Edition* ed)
         return;
     ed->installFolder[0] = '\0';
     CopyText(ed->installFolder, sizeof ed->installFolder, folder);
-    EnableEditionButtons(wnd, ed, true);
+    EnableEditionButtons(wnd, c, true);
     ed->present = true;
 }
 
@@ -161,21 +166,20 @@ void LocateEdition(HWND wnd, Edition* ed)
 // button's ID as well).
 bool OnEditionCommand(HWND wnd, WPARAM id)
 {
-    for (int i = 0; i < EDITION_COUNT; ++i) {
-        Edition* ed = GetEdition((EditionId)i);
-        const EditionTraits* t = ed->traits;
-        if (id == (WPARAM)t->removeButton || id == (WPARAM)t->removeMenu) {
+    for (const EditionControls& c : kEditionControls) {
+        Edition* ed = GetEdition(c.edition);
+        if (id == (WPARAM)c.removeButton || id == (WPARAM)c.removeMenu) {
             if (ed->present)
                 OpenConversionDialog(ed, wnd);
             return true;
         }
-        if (id == (WPARAM)t->restoreButton || id == (WPARAM)t->restoreMenu) {
+        if (id == (WPARAM)c.restoreButton || id == (WPARAM)c.restoreMenu) {
             if (ed->present)
                 RestoreAndShow(ed, wnd);
             return true;
         }
-        if (t->locateMenu != 0 && id == (WPARAM)t->locateMenu) {
-            LocateEdition(wnd, ed);
+        if (c.locateMenu != 0 && id == (WPARAM)c.locateMenu) {
+            LocateEdition(wnd, c);
             return true;
         }
     }

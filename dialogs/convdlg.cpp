@@ -9,6 +9,7 @@
 #include "../resources/resource.h"
 #include "../textures/backup.h"
 #include "../textures/convert.h"
+#include "../textures/restore.h"
 #include "dialogs.h"
 #include "job.h"
 #include "messages.h"
@@ -99,6 +100,18 @@ void ConvertListed(Edition* ed, HWND dlg)
     free(names);
 }
 
+void RestoreAndShow(const Edition* ed, HWND owner)
+{
+    // The window's controls and menu greyed out meanwhile; Esc or its close
+    // box stop the restore. Nothing starts while another job works.
+    if (!BeginJob(owner, 0))
+        return;
+    BoxReport box;
+    Reporter rep = BoxReporter(&box, owner, IDS_RESTORE_NOT_COPIED);
+    RestoreFlicker(ed, &rep);
+    EndJob();
+}
+
 namespace {
 
 void OnCommand(HWND dlg, ConversionState* state, WPARAM wParam, LPARAM lParam)
@@ -127,9 +140,7 @@ void OnCommand(HWND dlg, ConversionState* state, WPARAM wParam, LPARAM lParam)
         break;
     case IDC_SHOW_BACKUP_PATH:
         // The folder as it is, under the edition's caption.
-        ShowMessage(dlg,
-                    ed == GetEdition(EDITION_FS98) ? IDS_BACKUP_PATH_FS98 : IDS_BACKUP_PATH_FS95,
-                    ed->backupFolder);
+        ShowMessage(dlg, ed->traits->backupPathMessage, ed->backupFolder);
         break;
     case IDC_ADD_TEXTURES:
         OpenAddTexturesDialog(ed, dlg);

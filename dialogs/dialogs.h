@@ -1,5 +1,7 @@
-// The five modal dialogs. Each returns when its dialog closes: true, or false
-// when the dialog could not be made at all (the system is out of resources).
+// The dialogs' commands: the five modal dialogs, each returning when its
+// dialog closes (true, or false when the dialog could not be made at all:
+// the system is out of resources), and the jobs on files they and the main
+// window start, a conversion run and a restore.
 #ifndef STEDLITE_DIALOGS_H
 #define STEDLITE_DIALOGS_H
 
@@ -21,11 +23,6 @@ bool OpenAddTexturesDialog(Edition* ed, HWND convDlg);
 // A restore of `ed` whose outcomes are shown as boxes owned by `owner` (the
 // main window).
 void RestoreAndShow(const Edition* ed, HWND owner);
-
-// A job (a restore, or a run in the conversion dialog) works: the main
-// window takes no command and does not close; its close stops the job.
-bool JobRunning();
-void StopJob();
 
 bool OpenPathsDialog(HWND owner);
 bool OpenAboutDialog(HWND owner);

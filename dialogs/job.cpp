@@ -200,6 +200,16 @@ bool JobProgress(void*, int done, int total)
     return !job.stop;
 }
 
+void KeepWindowPainted(HWND wnd, bool now)
+{
+    if (!PaintDue(now))
+        return;
+    // Looking at the queue also lets the system take in what uncovered the
+    // windows and marks the program as answering.
+    TakeJobInput();
+    PaintWaiting(wnd);
+}
+
 void TakeJobInput()
 {
     Job& job = g_job;

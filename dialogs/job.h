@@ -32,6 +32,15 @@ void StopJob();
 // input sorted (see TakeJobInput). False once a stop was asked for.
 bool JobProgress(void* ctx, int done, int total);
 
+// Called between the steps of a job. At most every 100 ms (and at once when
+// `now` is true) it takes the keyboard and mouse input waiting for this
+// thread (TakeJobInput: dropped, but for a request to stop the job) and
+// paints whatever of the window and the windows that own it waits to be
+// painted, so that the system sees the program answer and nothing the user
+// does reaches a window in the middle of the job. Timers and other posted
+// messages wait for the job to end.
+void KeepWindowPainted(HWND wnd, bool now);
+
 // Takes the keyboard and mouse input waiting for this thread, and what was
 // posted to close the job's window or press its stop button: a stop request
 // stops the job, everything else is dropped, so that nothing the user does

@@ -1,7 +1,5 @@
 #include "painting.h"
 
-#include "job.h"
-
 namespace {
 
 // When the queue was last looked at.
@@ -11,18 +9,17 @@ const DWORD kLookEveryMs = 100;
 
 }  // namespace
 
-void KeepWindowPainted(HWND wnd, bool now)
+bool PaintDue(bool now)
 {
     DWORD tick = GetTickCount();
     if (!now && tick - g_lastLook < kLookEveryMs)
-        return;
+        return false;
     g_lastLook = tick;
-    // Looking at the queue also lets the system take in what uncovered the
-    // windows and marks the program as answering. Input is dropped, but for
-    // a request to stop the job.
-    TakeJobInput();
-    // Painted here rather than through the queue, so that no other message
-    // of the queue is dispatched on the way.
+    return true;
+}
+
+void PaintWaiting(HWND wnd)
+{
     for (HWND w = wnd; w != NULL; w = GetWindow(w, GW_OWNER))
         RedrawWindow(w, NULL, NULL, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }

@@ -3,12 +3,9 @@
 #include <string.h>
 
 #include "../resources/resource.h"
-#include "../textures/restore.h"
 #include "../textures/text.h"
-#include "dialogs.h"
 #include "job.h"
 #include "messages.h"
-#include "painting.h"
 
 namespace {
 
@@ -133,16 +130,4 @@ void ShowRunStep(HWND wnd, int entry, bool converted, bool* ticked)
             ShowWindow(tick, SW_SHOW);
         *ticked = true;
     }
-}
-
-void RestoreAndShow(const Edition* ed, HWND owner)
-{
-    // The window's controls and menu greyed out meanwhile; Esc or its close
-    // box stop the restore. Nothing starts while another job works.
-    if (!BeginJob(owner, 0))
-        return;
-    BoxReport box;
-    Reporter rep = BoxReporter(&box, owner, IDS_RESTORE_NOT_COPIED);
-    RestoreFlicker(ed, &rep);
-    EndJob();
 }

@@ -7,7 +7,7 @@
 #include "editions.h"
 #include "files.h"
 #include "hold.h"
-#include "regtext.h"
+#include "wintext.h"
 #include "text.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "recovery.h"
 #include "../resources/resource.h"
 #include "text.h"
+#include "wintext.h"
 
 namespace {
 

@@ -1,8 +1,11 @@
 #include "editions.h"
 
+#include <windows.h>
+
 #include <string.h>
 
 #include "../resources/resource.h"
+#include "wintext.h"
 
 namespace {
 
@@ -13,10 +16,7 @@ const EditionTraits kTraits[EDITION_COUNT] = {
         "Path",
         "\\Texture\\FlikBack",
         "\\Texture\\FlikBack",
-        "Flight Simulator 98 Backup Path",
-        IDC_REMOVE_FS98, IDC_RESTORE_FS98,
-        IDM_REMOVE_FS98, IDM_RESTORE_FS98,
-        0, NULL, NULL,
+        IDS_BACKUP_PATH_FS98,
     },
     {  // FS95
         "SOFTWARE\\Microsoft\\Games\\Flight Simulator\\6.0",
@@ -26,10 +26,7 @@ const EditionTraits kTraits[EDITION_COUNT] = {
         // are, since the folder chosen is recorded and used from then on.
         "\\Texture\\FlickBack",
         "\\Texture\\FlikBack",
-        "Flight Simulator 95 Backup Path",
-        IDC_REMOVE_FS95, IDC_RESTORE_FS95,
-        IDM_REMOVE_FS95, IDM_RESTORE_FS95,
-        IDM_LOCATE_FS95, "Find FS95 Directory", "Fltsim95.cfg",
+        IDS_BACKUP_PATH_FS95,
     },
 };
 
@@ -55,6 +52,26 @@ bool TextureFolder(const Edition* ed, char (&dst)[FOLDER_CAP])
         return false;
     }
     return JoinText(dst, sizeof dst, ed->installFolder, "\\Texture", NULL);
+}
+
+Detected DetectEdition(Edition* ed)
+{
+    ed->installFolder[0] = '\0';
+    ed->present = false;
+    HKEY key = NULL;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, ed->traits->detectKey, 0, KEY_ALL_ACCESS, &key) !=
+        ERROR_SUCCESS)
+        return DETECTED_NO_KEY;
+    bool read = ReadRegText(key, ed->traits->detectValue, ed->installFolder,
+                            sizeof ed->installFolder) &&
+                IsAbsoluteFolder(ed->installFolder, AnsiLeadByte);
+    RegCloseKey(key);
+    if (!read) {
+        ed->installFolder[0] = '\0';
+        return DETECTED_NO_FOLDER;
+    }
+    ed->present = true;
+    return DETECTED_FOLDER;
 }
 
 void ResetEditions()

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "files.h"
+#include "wintext.h"
 
 namespace {
 
@@ -120,19 +121,4 @@ void ReleaseHeld(HeldFolders* held)
 size_t LinkableLength(const char* folder, const char* base)
 {
     return BaseLength(folder, base, AnsiLeadByte);
-}
-
-bool AnsiLeadByte(unsigned char c)
-{
-    return IsDBCSLeadByte(c) != FALSE;
-}
-
-bool AnsiWide(const char* text, char16_t* out, size_t cap)
-{
-    static_assert(sizeof(WCHAR) == sizeof(char16_t), "UTF-16 units");
-    if (cap == 0 || cap > 0x7FFFFFFF)
-        return false;
-    // No flags: the code page's own table, a byte without a character
-    // taken as the file calls take it, not refused.
-    return MultiByteToWideChar(CP_ACP, 0, text, -1, reinterpret_cast<WCHAR*>(out), (int)cap) > 0;
 }

@@ -45,14 +45,6 @@ bool HoldPlainFolder(const char* folder, HANDLE* handle);
 // Lets every held folder go.
 void ReleaseHeld(HeldFolders* held);
 
-// The system's test of a lead byte in its ANSI code page, for the text
-// helpers, which read paths and names a character at a time.
-bool AnsiLeadByte(unsigned char c);
-
-// The system's conversion of ANSI text to UTF-16 in that code page, the
-// one its ANSI file calls make, for the device-name check.
-bool AnsiWide(const char* text, char16_t* out, size_t cap);
-
 // How many characters of `folder` may name links when `base` (an install
 // folder) may be reached through one: the length of `base` when `folder` is
 // `base` itself or lies below it, else 0.

@@ -10,6 +10,7 @@
 #include "files.h"
 #include "hold.h"
 #include "text.h"
+#include "wintext.h"
 
 namespace {
 

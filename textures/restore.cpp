@@ -13,6 +13,7 @@
 #include "outcome.h"
 #include "../resources/resource.h"
 #include "text.h"
+#include "wintext.h"
 
 namespace {
 

@@ -167,15 +167,25 @@ TEST_P(DetectionForms, OnlyAnAbsoluteFolderIsAnInstall)
     RegistrySandbox::SetString(HKEY_LOCAL_MACHINE, kFs95Key, "InstallDir", c.value);
     MainWindow main;
     HWND w = main.hwnd();
-    for (EditionId id : { EDITION_FS98, EDITION_FS95 }) {
-        const Edition* ed = GetEdition(id);
-        SCOPED_TRACE(id == EDITION_FS98 ? "FS98" : "FS95");
+    const struct {
+        EditionId id;
+        const char* name;
+        int removeButton, restoreButton, removeMenu, restoreMenu;
+    } editions[] = {
+        { EDITION_FS98, "FS98", IDC_REMOVE_FS98, IDC_RESTORE_FS98, IDM_REMOVE_FS98,
+          IDM_RESTORE_FS98 },
+        { EDITION_FS95, "FS95", IDC_REMOVE_FS95, IDC_RESTORE_FS95, IDM_REMOVE_FS95,
+          IDM_RESTORE_FS95 },
+    };
+    for (const auto& e : editions) {
+        const Edition* ed = GetEdition(e.id);
+        SCOPED_TRACE(e.name);
         EXPECT_EQ(ed->present, c.accepted);
         EXPECT_EQ(std::string(ed->installFolder), c.accepted ? c.value : "");
-        EXPECT_EQ(ButtonEnabled(w, ed->traits->removeButton), c.accepted);
-        EXPECT_EQ(ButtonEnabled(w, ed->traits->restoreButton), c.accepted);
-        EXPECT_EQ(Grayed(w, ed->traits->removeMenu), !c.accepted);
-        EXPECT_EQ(Grayed(w, ed->traits->restoreMenu), !c.accepted);
+        EXPECT_EQ(ButtonEnabled(w, e.removeButton), c.accepted);
+        EXPECT_EQ(ButtonEnabled(w, e.restoreButton), c.accepted);
+        EXPECT_EQ(Grayed(w, e.removeMenu), !c.accepted);
+        EXPECT_EQ(Grayed(w, e.restoreMenu), !c.accepted);
     }
     // The FS95 key opens, so a refused value leaves FS95 to be located by hand.
     EXPECT_EQ(Grayed(w, IDM_LOCATE_FS95), c.accepted);

@@ -746,16 +746,23 @@ TEST_F(ExeResources, EveryMessageTakesWhatItsRowSays)
     }
 }
 
-// The backup-path box takes its caption from the table; the edition records
-// keep theirs as well, and the two must not part.
+// Each edition's record names the message that shows its backup folder,
+// and that message's caption names the edition.
 TEST_F(ExeResources, BackupPathCaptionsAreTheEditionsOwn)
 {
-    EXPECT_EQ(ExeString(module_, IDS_CAPTION_BACKUP_PATH_FS98),
-              GetEdition(EDITION_FS98)->traits->backupPathCaption);
-    EXPECT_EQ(ExeString(module_, IDS_CAPTION_BACKUP_PATH_FS95),
-              GetEdition(EDITION_FS95)->traits->backupPathCaption);
-    EXPECT_EQ(FindMessage(IDS_BACKUP_PATH_FS98)->caption, (UINT)IDS_CAPTION_BACKUP_PATH_FS98);
-    EXPECT_EQ(FindMessage(IDS_BACKUP_PATH_FS95)->caption, (UINT)IDS_CAPTION_BACKUP_PATH_FS95);
+    const struct {
+        EditionId id;
+        const char* caption;
+    } editions[] = {
+        { EDITION_FS98, "Flight Simulator 98 Backup Path" },
+        { EDITION_FS95, "Flight Simulator 95 Backup Path" },
+    };
+    for (const auto& e : editions) {
+        SCOPED_TRACE(e.caption);
+        const MessageRow* m = FindMessage(GetEdition(e.id)->traits->backupPathMessage);
+        ASSERT_NE(m, (const MessageRow*)NULL);
+        EXPECT_EQ(ExeString(module_, m->caption), e.caption);
+    }
 }
 
 struct Listing {

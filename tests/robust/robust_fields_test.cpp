@@ -18,7 +18,7 @@
 #include "../../resources/resource.h"
 #include "../../textures/backup.h"
 #include "../../textures/editions.h"
-#include "../../textures/regtext.h"
+#include "../../textures/wintext.h"
 #include "program_support.h"
 #include "support.h"
 

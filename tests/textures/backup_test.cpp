@@ -6,7 +6,7 @@
 
 #include "../../textures/editions.h"
 #include "../../textures/backup.h"
-#include "../../textures/regtext.h"
+#include "../../textures/wintext.h"
 #include "program_support.h"
 #include "support.h"
 

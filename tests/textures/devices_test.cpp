@@ -18,9 +18,9 @@
 #include "../../dialogs/dialogs.h"
 #include "../../textures/backup.h"
 #include "../../textures/editions.h"
-#include "../../textures/hold.h"
 #include "../../textures/restore.h"
 #include "../../textures/text.h"
+#include "../../textures/wintext.h"
 #include "program_support.h"
 #include "support.h"
 
