@@ -5,6 +5,8 @@
 
 #include <strsafe.h>
 
+#include "../textures/lookup.h"
+
 namespace {
 
 typedef BOOL(WINAPI* SetDefaultDllDirectoriesProc)(DWORD);
@@ -13,13 +15,6 @@ typedef BOOL(APIENTRY* GetOpenFileNameAProc)(LPOPENFILENAMEA);
 
 // Not in the headers for the XP API level the program is built for.
 const DWORD kSearchSystem32 = 0x00000800;  // LOAD_LIBRARY_SEARCH_SYSTEM32
-
-// GetProcAddress's result as the function type it really has.
-template <typename Proc>
-Proc LookUp(HMODULE module, const char* name)
-{
-    return reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
 
 HMODULE Kernel32()
 {

@@ -21,21 +21,22 @@ namespace {
 // Posted from WM_INITDIALOG so that the report appears over the dialog.
 const UINT WM_APP_PATH_TOO_LONG = WM_APP + 1;
 
-// Ctrl+A in the list selects every name: a list box has no key for that,
-// and the list's style does not hand its keys to the dialog. Every key
-// pressed in a dialog passes the thread's message filter before the dialog's
-// modal loop acts on it, so the filter is the one place that sees it,
-// whichever system runs the loop. It is set while the dialog is open.
-HWND g_pickList = NULL;
+// Ctrl+A selects every name of the list, wherever the dialog's focus is
+// (it opens on Accept): a list box has no key for that, and the list's
+// style does not hand its keys to the dialog. Every key pressed in a dialog
+// passes the thread's message filter before the dialog's modal loop acts on
+// it, so the filter is the one place that sees it, whichever system runs
+// the loop. It is set while the dialog is open.
+HWND g_pickDialog = NULL;
 HHOOK g_keyFilter = NULL;
 
 LRESULT CALLBACK SelectAllFilter(int code, WPARAM wParam, LPARAM lParam)
 {
     const MSG* m = (const MSG*)lParam;
-    if (code == MSGF_DIALOGBOX && m != NULL && g_pickList != NULL && m->hwnd == g_pickList &&
-        m->message == WM_KEYDOWN && m->wParam == 'A' && GetKeyState(VK_CONTROL) < 0 &&
-        GetKeyState(VK_MENU) >= 0) {
-        SendMessageA(g_pickList, LB_SETSEL, TRUE, -1);
+    if (code == MSGF_DIALOGBOX && m != NULL && g_pickDialog != NULL &&
+        (m->hwnd == g_pickDialog || IsChild(g_pickDialog, m->hwnd)) && m->message == WM_KEYDOWN &&
+        m->wParam == 'A' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+        SendMessageA(GetDlgItem(g_pickDialog, IDC_ADD_LIST), LB_SETSEL, TRUE, -1);
         return TRUE;  // taken: the list does not look for a name starting with it
     }
     return CallNextHookEx(g_keyFilter, code, wParam, lParam);
@@ -184,14 +185,14 @@ INT_PTR CALLBACK AddTexturesDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lP
         if (!ListTextures(dlg, (const Edition*)lParam))
             PostMessageA(dlg, WM_APP_PATH_TOO_LONG, 0, 0);
         // Without the filter the dialog works as before, only without Ctrl+A.
-        g_pickList = GetDlgItem(dlg, IDC_ADD_LIST);
+        g_pickDialog = dlg;
         g_keyFilter = SetWindowsHookExA(WH_MSGFILTER, SelectAllFilter, NULL, GetCurrentThreadId());
         return TRUE;
     case WM_DESTROY:
         if (g_keyFilter != NULL)
             UnhookWindowsHookEx(g_keyFilter);
         g_keyFilter = NULL;
-        g_pickList = NULL;
+        g_pickDialog = NULL;
         return FALSE;
     case WM_APP_PATH_TOO_LONG:
         // The modal loop shows the dialog only once its queue is empty.

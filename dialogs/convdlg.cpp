@@ -54,6 +54,20 @@ void RemoveSelected(HWND list)
     InvalidateRect(list, NULL, TRUE);
 }
 
+// The folder as it is, under the edition's caption; with a warning when it
+// is not there, or lies outside the simulator's folder as it is now (an
+// older install's, which the user might delete as a leftover). A warning
+// too long for its box gives way to the bare path.
+void ShowBackupPath(HWND dlg, const Edition* ed)
+{
+    BackupFolderStanding standing = StandingOf(ed, ed->backupFolder);
+    UINT warning = standing == BACKUP_NOT_THERE ? ed->traits->backupGoneMessage
+                   : standing == BACKUP_OUTSIDE ? ed->traits->backupOutsideMessage
+                                                : 0;
+    if (warning == 0 || !ShowMessage(dlg, warning, ed->backupFolder))
+        ShowMessage(dlg, ed->traits->backupPathMessage, ed->backupFolder);
+}
+
 }  // namespace
 
 void ConvertListed(Edition* ed, HWND dlg)
@@ -94,6 +108,7 @@ void ConvertListed(Edition* ed, HWND dlg)
         BoxReport box;
         Reporter rep = BoxReporter(&box, dlg, IDS_RUN_NOT_CONVERTED);
         RunConversion(ed, names, count, &rep);
+        EndBoxReport(&box);
         EndJob();
     }
     SetCursor(LoadCursorA(NULL, IDC_ARROW));
@@ -109,6 +124,7 @@ void RestoreAndShow(const Edition* ed, HWND owner)
     BoxReport box;
     Reporter rep = BoxReporter(&box, owner, IDS_RESTORE_NOT_COPIED);
     RestoreFlicker(ed, &rep);
+    EndBoxReport(&box);
     EndJob();
 }
 
@@ -139,8 +155,7 @@ void OnCommand(HWND dlg, ConversionState* state, WPARAM wParam, LPARAM lParam)
         }
         break;
     case IDC_SHOW_BACKUP_PATH:
-        // The folder as it is, under the edition's caption.
-        ShowMessage(dlg, ed->traits->backupPathMessage, ed->backupFolder);
+        ShowBackupPath(dlg, ed);
         break;
     case IDC_ADD_TEXTURES:
         OpenAddTexturesDialog(ed, dlg);

@@ -2,6 +2,7 @@
 
 #include <strsafe.h>
 
+#include "../textures/text.h"
 #include "painting.h"
 
 namespace {
@@ -46,6 +47,15 @@ bool TakesInput(HWND child)
     return !(lstrcmpiA(cls, "Button") == 0 && (style & BS_TYPEMASK) == BS_GROUPBOX);
 }
 
+// The menu bar drawn again at once, as it now is. Under Wine DrawMenuBar
+// alone marks nothing to be painted, and the job's thread paints only what
+// is marked: the frame is marked and painted here.
+void DrawMenuNow(HWND wnd)
+{
+    DrawMenuBar(wnd);
+    RedrawWindow(wnd, NULL, NULL, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
 void DisableControls(Job* job)
 {
     for (HWND child = GetWindow(job->wnd, GW_CHILD);
@@ -66,7 +76,7 @@ void DisableControls(Job* job)
         EnableMenuItem(menu, pos, MF_BYPOSITION | MF_GRAYED);
     }
     if (job->menuCount > 0)
-        DrawMenuBar(job->wnd);
+        DrawMenuNow(job->wnd);
 }
 
 void EnableControls(Job* job)
@@ -78,15 +88,21 @@ void EnableControls(Job* job)
     if (menu != NULL && job->menuCount > 0) {
         for (int i = 0; i < job->menuCount; ++i)
             EnableMenuItem(menu, job->menuDisabled[i], MF_BYPOSITION | MF_ENABLED);
-        DrawMenuBar(job->wnd);
+        DrawMenuNow(job->wnd);
     }
 }
 
+// "1,505 of 3,009 - <title>": the count first, so that a narrow caption and
+// the taskbar button show it, written as the boxes write counts.
 void ShowCount(Job* job, int done, int total)
 {
-    char text[ARRAYSIZE(job->title) + 32];
-    if (!job->titleRead ||
-        FAILED(StringCchPrintfA(text, ARRAYSIZE(text), "%s - %d of %d", job->title, done, total)))
+    char doneText[COUNT_CAP];
+    char totalText[COUNT_CAP];
+    char text[ARRAYSIZE(job->title) + 2 * COUNT_CAP + 8];
+    if (!job->titleRead || !FormatCount(doneText, sizeof doneText, done) ||
+        !FormatCount(totalText, sizeof totalText, total) ||
+        FAILED(StringCchPrintfA(text, ARRAYSIZE(text), "%s of %s - %s", doneText, totalText,
+                                job->title)))
         return;
     SetWindowTextA(job->wnd, text);
     job->titleChanged = true;
@@ -173,6 +189,19 @@ void EndJob()
     // Last, so that a title without a count means the job has ended.
     if (job.titleChanged && IsWindow(job.wnd))
         SetWindowTextA(job.wnd, job.title);
+}
+
+void PutBackJobTitle()
+{
+    Job& job = g_job;
+    if (!job.active)
+        return;
+    if (job.titleChanged && IsWindow(job.wnd))
+        SetWindowTextA(job.wnd, job.title);
+    job.titleChanged = false;
+    // The half second starts again: a job that goes on after a question
+    // and ends soon shows no count.
+    job.start = GetTickCount();
 }
 
 bool JobRunning()

@@ -19,6 +19,12 @@ bool BeginJob(HWND wnd, int stopButton);
 // the focus back where it was.
 void EndJob();
 
+// The title as it was, without a count, before a box that speaks for the
+// whole job (its last word, a refusal) or a question: a count behind it
+// would tell another story. A job that goes on shows its count again once
+// it has gone on for another half second.
+void PutBackJobTitle();
+
 // A job works (and commands of any window must do nothing meanwhile).
 bool JobRunning();
 
@@ -27,7 +33,8 @@ bool JobRunning();
 void StopJob();
 
 // The Reporter's progress member: `done` of `total` handled. Once the job
-// has lasted half a second the title says "<title> - done of total",
+// has lasted half a second the title says "done of total - <title>", the
+// counts with their thousands separators,
 // updated about twenty times a second; the window is kept painted and its
 // input sorted (see TakeJobInput). False once a stop was asked for.
 bool JobProgress(void* ctx, int done, int total);

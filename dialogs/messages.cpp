@@ -93,6 +93,9 @@ const MessageRow kRows[] = {
     { IDS_RUN_USE_DEFAULT, IDS_CAPTION_BACKUP_FOLDER, kQuestion, TAKES_TWO_NAMES,
       IDS_RUN_USE_DEFAULT_UNNAMED },
     TWIN(IDS_RUN_USE_DEFAULT_UNNAMED),
+    { IDS_RUN_START_AFRESH, IDS_CAPTION_BACKUP_FOLDER, kQuestion, TAKES_TWO_NAMES,
+      IDS_RUN_START_AFRESH_UNNAMED },
+    TWIN(IDS_RUN_START_AFRESH_UNNAMED),
     { IDS_RESTORE_BACKUP_GONE, IDS_CAPTION_FOLDER_ERROR, kError, TAKES_NAME,
       IDS_RESTORE_BACKUP_GONE_UNNAMED },
     TWIN(IDS_RESTORE_BACKUP_GONE_UNNAMED),
@@ -108,6 +111,12 @@ const MessageRow kRows[] = {
     { IDS_TEXTURE_PATH_LONG, IDS_CAPTION_PATH_ERROR, kInfo, TAKES_NOTHING, 0 },
     { IDS_BACKUP_PATH_FS98, IDS_CAPTION_BACKUP_PATH_FS98, kInfo, TAKES_NAME, 0 },
     { IDS_BACKUP_PATH_FS95, IDS_CAPTION_BACKUP_PATH_FS95, kInfo, TAKES_NAME, 0 },
+    // The same with a warning after the path; the plain box stands in for
+    // one that does not fit.
+    { IDS_BACKUP_PATH_GONE_FS98, IDS_CAPTION_BACKUP_PATH_FS98, kWarn, TAKES_NAME, 0 },
+    { IDS_BACKUP_PATH_GONE_FS95, IDS_CAPTION_BACKUP_PATH_FS95, kWarn, TAKES_NAME, 0 },
+    { IDS_BACKUP_PATH_OUTSIDE_FS98, IDS_CAPTION_BACKUP_PATH_FS98, kWarn, TAKES_NAME, 0 },
+    { IDS_BACKUP_PATH_OUTSIDE_FS95, IDS_CAPTION_BACKUP_PATH_FS95, kWarn, TAKES_NAME, 0 },
 
     // A long job stopped between two files.
     { IDS_RUN_STOPPED, IDS_CAPTION_TASK_STOPPED, kWarn, TAKES_THREE_COUNTS, 0 },
@@ -122,6 +131,12 @@ const MessageRow kRows[] = {
     { IDS_RESTORE_DONE_MANY, IDS_CAPTION_RESTORE, kInfo, TAKES_COUNT, 0 },
     { IDS_RESTORE_NOT_COPIED, 0, 0, TAKES_NAME, 0 },
     { IDS_GATHERED_MORE, 0, 0, TAKES_COUNT, 0 },
+    { IDS_GATHERED_SHOW_ALL, 0, 0, TAKES_NOTHING, 0 },
+    // A restore that left files changed since they were converted: their
+    // count, of how many, and (for the second) those that could not be
+    // copied back besides.
+    { IDS_RESTORE_KEPT_CHANGED, IDS_CAPTION_RESTORE, kWarn, TAKES_TWO_COUNTS, 0 },
+    { IDS_RESTORE_KEPT_BOTH, IDS_CAPTION_RESTORE, kWarn, TAKES_THREE_COUNTS, 0 },
 
     // Textures replaced since they were converted: the question, its twin
     // naming none (it still takes the count), and its folder's refusal.
@@ -305,13 +320,23 @@ bool ShowOutcome(HWND owner, const Outcome* what)
 
 bool ShowOutcomeWith(HWND owner, const Outcome* what, const char* text)
 {
-    const MessageRow* row = what != NULL ? FindMessage(what->message) : NULL;
+    return BoxWith(owner, what, text, MB_OK) != 0;
+}
+
+int BoxWith(HWND owner, const Outcome* what, const char* text, UINT buttons)
+{
     char caption[128];
-    if (row == NULL || row->caption == 0 || text == NULL ||
-        !LoadWhole(row->caption, caption, sizeof caption))
-        return false;
-    MessageBoxA(owner, text, caption, MB_OK | row->icon);
-    return true;
+    if (text == NULL || !OutcomeCaption(what, caption, sizeof caption))
+        return 0;
+    return MessageBoxA(owner, text, caption, buttons | FindMessage(what->message)->icon);
+}
+
+bool OutcomeCaption(const Outcome* what, char* caption, size_t cap)
+{
+    const MessageRow* row = what != NULL ? FindMessage(what->message) : NULL;
+    if (cap > 0)
+        caption[0] = '\0';
+    return row != NULL && row->caption != 0 && LoadWhole(row->caption, caption, cap);
 }
 
 bool ShowMessage(HWND owner, UINT id, const char* name)

@@ -48,6 +48,11 @@ bool ShowOutcome(HWND owner, const Outcome* what);
 // box showing `text` in place of its own.
 bool MessageTextInto(const Outcome* what, char* text, size_t cap);
 bool ShowOutcomeWith(HWND owner, const Outcome* what, const char* text);
+// The outcome's box showing `text`, with `buttons` (MB_OK, MB_YESNO) beside
+// its caption and icon: the button pressed, or 0 when nothing was shown.
+int BoxWith(HWND owner, const Outcome* what, const char* text, UINT buttons);
+// The caption of the outcome's box; false (and "") for one that has none.
+bool OutcomeCaption(const Outcome* what, char* caption, size_t cap);
 
 // A message that quotes `name` (or nothing) and takes no count.
 bool ShowMessage(HWND owner, UINT id, const char* name = NULL);

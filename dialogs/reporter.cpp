@@ -1,5 +1,6 @@
 #include "reporter.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #include "../resources/resource.h"
@@ -14,11 +15,38 @@ namespace {
 enum { LIST_CAP = LISTED_FAILURES * (NAME_CAP + 1) + MESSAGE_CAP,
        SENTENCE_CAP = LIST_CAP + MESSAGE_CAP };
 
+// The final box; when it cannot name every name kept, it asks whether to
+// show the whole list, and Yes opens it under the box's caption.
+void ShowFinal(BoxReport* box, const Outcome* end)
+{
+    char text[FINAL_CAP];
+    int named = 0;
+    if (!FinalText(&box->gathered, box->notDone, end, text, sizeof text, &named))
+        return;
+    const Gathered* g = &box->gathered;
+    size_t used = strlen(text);
+    char question[MESSAGE_CAP];
+    Outcome ask = PlainOutcome(IDS_GATHERED_SHOW_ALL, OUTCOME_END);
+    bool offer = g->failures > SHOWN_FAILURES && KeptNames(g) > named &&
+                 MessageText(&ask, question) &&
+                 JoinText(text + used, sizeof text - used, question, NULL, NULL);
+    if (!offer) {
+        ShowOutcomeWith(box->owner, end, text);
+        return;
+    }
+    char caption[128];
+    if (BoxWith(box->owner, end, text, MB_YESNO) == IDYES &&
+        OutcomeCaption(end, caption, sizeof caption))
+        OpenNameListDialog(box->owner, g, caption);
+}
+
 void ShowBox(void* ctx, const Outcome* what)
 {
     BoxReport* box = (BoxReport*)ctx;
     if (what == NULL)
         return;
+    if (what->kind != OUTCOME_FILE && what->kind != OUTCOME_LISTED)
+        PutBackJobTitle();
     if (what->kind == OUTCOME_FILE) {
         if (GatherFailure(&box->gathered, what->name))
             ShowOutcome(box->owner, what);
@@ -31,11 +59,9 @@ void ShowBox(void* ctx, const Outcome* what)
         return;
     }
     if (what->kind == OUTCOME_END) {
-        char text[FINAL_CAP];
-        if (FinalText(&box->gathered, box->notDone, what, text, sizeof text))
-            ShowOutcomeWith(box->owner, what, text);
+        ShowFinal(box, what);
         // The next job starts afresh.
-        memset(&box->gathered, 0, sizeof box->gathered);
+        ReleaseGathered(&box->gathered);
         return;
     }
     ShowOutcome(box->owner, what);
@@ -54,6 +80,7 @@ void ShowStep(void* ctx, int entry, bool converted)
 // A question in a box of its own, Yes or No.
 bool AskBox(void* ctx, const Outcome* question)
 {
+    PutBackJobTitle();
     return AskOutcome(((BoxReport*)ctx)->owner, question);
 }
 
@@ -86,19 +113,53 @@ Reporter BoxReporter(BoxReport* box, HWND owner, UINT notDone)
     return r;
 }
 
+void EndBoxReport(BoxReport* box)
+{
+    ReleaseGathered(&box->gathered);
+}
+
 bool GatherFailure(Gathered* g, const char* name)
 {
     ++g->failures;
     // A name too long for a name field is counted, not listed: its own box,
     // if it had one, showed it whole, and a list never cuts one.
-    if (g->listed < LISTED_FAILURES && name != NULL && name[0] != '\0' &&
-        CopyText(g->names[g->listed], sizeof g->names[g->listed], name))
-        ++g->listed;
+    if (name == NULL || name[0] == '\0' || strlen(name) >= NAME_CAP)
+        return g->failures <= SHOWN_FAILURES;
+    if (g->listed < LISTED_FAILURES) {
+        if (CopyText(g->names[g->listed], sizeof g->names[g->listed], name))
+            ++g->listed;
+        return g->failures <= SHOWN_FAILURES;
+    }
+    // The rest go into one block, taken once for the job. Without it they
+    // are counted only, as before there was a list to show them in.
+    if (g->kept == NULL && g->keptUsed == 0) {
+        g->kept = (char*)malloc(KEPT_NAMES_CAP);
+        // Tried once: a job that could not have it does not ask again.
+        g->keptUsed = g->kept == NULL ? KEPT_NAMES_CAP : 0;
+    }
+    if (g->kept != NULL && CopyText(g->kept + g->keptUsed, KEPT_NAMES_CAP - g->keptUsed, name)) {
+        g->keptUsed += strlen(name) + 1;
+        ++g->keptCount;
+    }
     return g->failures <= SHOWN_FAILURES;
 }
 
-bool FinalText(const Gathered* g, UINT notDone, const Outcome* end, char* text, size_t cap)
+int KeptNames(const Gathered* g)
 {
+    return g->listed + g->keptCount;
+}
+
+void ReleaseGathered(Gathered* g)
+{
+    free(g->kept);
+    memset(g, 0, sizeof *g);
+}
+
+bool FinalText(const Gathered* g, UINT notDone, const Outcome* end, char* text, size_t cap,
+               int* named)
+{
+    if (named != NULL)
+        *named = 0;
     if (!MessageTextInto(end, text, cap))
         return false;
     if (g == NULL || (g->failures <= SHOWN_FAILURES && g->unboxed == 0))
@@ -111,8 +172,11 @@ bool FinalText(const Gathered* g, UINT notDone, const Outcome* end, char* text, 
         Outcome names = NamedOutcome(notDone, list, OUTCOME_END);
         if (ListNames(g, listed, list, sizeof list) &&
             MessageTextInto(&names, sentence, sizeof sentence) &&
-            JoinText(text + used, cap - used, sentence, NULL, NULL))
+            JoinText(text + used, cap - used, sentence, NULL, NULL)) {
+            if (named != NULL)
+                *named = listed;
             return true;
+        }
     }
     text[used] = '\0';
     return true;

@@ -18,11 +18,17 @@
 // a final box lists before "and N more".
 enum { SHOWN_FAILURES = 3, LISTED_FAILURES = 20 };
 
+// Room for the names a job left past the twentieth, taken once for the job
+// when the first of them comes: each name with its terminator, one after
+// the other. It holds 16,384 names of the longest a name field takes, and
+// some 40,000 of the usual 8.3 form; a name past that is counted, not kept.
+enum { KEPT_NAMES_CAP = 16384 * NAME_CAP };
+
 // Room for a final box's text: the end's own text, its sentence naming
 // what was not done with twenty names of the longest a name field holds,
-// each followed by ", ", and "and N more". Every table text fits
-// MESSAGE_CAP, so this always holds them all.
-enum { FINAL_CAP = 3 * MESSAGE_CAP + LISTED_FAILURES * (NAME_CAP + 1) };
+// each followed by ", ", "and N more", and the question offering the whole
+// list. Every table text fits MESSAGE_CAP, so this always holds them all.
+enum { FINAL_CAP = 4 * MESSAGE_CAP + LISTED_FAILURES * (NAME_CAP + 1) };
 
 // What a job's failures about single files were, so far.
 struct Gathered {
@@ -30,11 +36,18 @@ struct Gathered {
     int unboxed;                         // of them, never shown in a box (OUTCOME_LISTED)
     int listed;                          // names held below, in order
     char names[LISTED_FAILURES][NAME_CAP];
+    // The names past those, in order, in a block of KEPT_NAMES_CAP bytes
+    // (NULL until the first one comes, or when it could not be had).
+    char* kept;
+    size_t keptUsed;  // bytes of it used
+    int keptCount;    // names in it
 };
 
 // One job's boxes: their owner, the sentence its final box names the
 // failures with (IDS_RUN_NOT_CONVERTED, IDS_RESTORE_NOT_COPIED), and
-// what was gathered. Lives as long as the job.
+// what was gathered. Lives as long as the job; what it took for the names
+// is given back at the job's end, and by EndBoxReport after the job (one
+// that stopped at a refusal).
 struct BoxReport {
     HWND owner;
     UINT notDone;
@@ -43,13 +56,19 @@ struct BoxReport {
 };
 
 // A reporter showing a job's outcomes on `box`'s window, `box` set up for
-// a new job.
+// a new job; EndBoxReport once the job returned.
 Reporter BoxReporter(BoxReport* box, HWND owner, UINT notDone);
+void EndBoxReport(BoxReport* box);
 
 // A failure about one file, counted and, when it has a name that fits a
-// name field and there is room, listed. True when it is among the first
+// name field and there is room, kept: the first twenty for the final box,
+// the rest for the whole list. True when it is among the first
 // SHOWN_FAILURES, to be shown in a box of its own.
 bool GatherFailure(Gathered* g, const char* name);
+// Every name kept, in order: the twenty, then the rest.
+int KeptNames(const Gathered* g);
+// Gives back the block of names and starts afresh.
+void ReleaseGathered(Gathered* g);
 
 // The final box's text: the end outcome's text, and when any failure was
 // gathered past those shown (or any listed without a box of its own), a
@@ -58,8 +77,17 @@ bool GatherFailure(Gathered* g, const char* name);
 // "and N more" for the rest: those past the list, those with no name
 // or one too long for a name field. A list that would not fit `cap` whole
 // names fewer rather than being cut; one that names none is left out.
-// False (and "") when the end's own text cannot be shown.
-bool FinalText(const Gathered* g, UINT notDone, const Outcome* end, char* text, size_t cap);
+// *named (when given) is how many names it holds. False (and "") when the
+// end's own text cannot be shown.
+bool FinalText(const Gathered* g, UINT notDone, const Outcome* end, char* text, size_t cap,
+               int* named = NULL);
+
+// The whole list of names a job left, in a dialog of its own ("NAMELIST")
+// owned by `owner`, under `caption`: read-only, every name in order; Ctrl+A
+// selects them all, Ctrl+C and Copy put the selected ones (all, when none
+// is) on the clipboard as text. Returns when it is closed; false when it
+// could not be made.
+bool OpenNameListDialog(HWND owner, const Gathered* g, const char* caption);
 
 // What a window holding the conversion list shows between a run's steps:
 // the wait cursor while it works (set again after an entry that was not

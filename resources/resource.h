@@ -34,6 +34,10 @@
 // Add-textures dialog "ADDTEXTURE".
 #define IDC_ADD_LIST           444
 
+// The whole list of names a job left, "NAMELIST".
+#define IDC_NAME_LIST          450
+#define IDC_NAME_COPY          451
+
 // Paths dialog "FSPaths".
 #define IDC_PATH_FS98          533
 #define IDC_PATH_FS95          534
@@ -134,6 +138,12 @@
 #define IDS_TEXTURE_PATH_LONG             1303
 #define IDS_BACKUP_PATH_FS98              1304
 #define IDS_BACKUP_PATH_FS95              1305
+// The backup path's box when the folder is not there, or lies outside the
+// simulator's folder as it is now.
+#define IDS_BACKUP_PATH_GONE_FS98         1306
+#define IDS_BACKUP_PATH_GONE_FS95         1307
+#define IDS_BACKUP_PATH_OUTSIDE_FS98      1308
+#define IDS_BACKUP_PATH_OUTSIDE_FS95      1309
 
 // A stored backup folder that is not there (a simulator moved or
 // reinstalled): the refusals, and the questions offering the default
@@ -143,6 +153,8 @@
 #define IDS_RUN_BACKUP_GONE_UNNAMED       1141
 #define IDS_RUN_USE_DEFAULT               1142
 #define IDS_RUN_USE_DEFAULT_UNNAMED       1143
+#define IDS_RUN_START_AFRESH              1144
+#define IDS_RUN_START_AFRESH_UNNAMED      1145
 #define IDS_RESTORE_BACKUP_GONE           1240
 #define IDS_RESTORE_BACKUP_GONE_UNNAMED   1241
 #define IDS_RESTORE_USE_DEFAULT           1242
@@ -155,6 +167,10 @@
 #define IDS_RESTORE_DONE_MANY             1443
 #define IDS_RESTORE_NOT_COPIED            1444
 #define IDS_GATHERED_MORE                 1445
+#define IDS_GATHERED_SHOW_ALL             1446
+// A restore's end when it left files changed since they were converted.
+#define IDS_RESTORE_KEPT_CHANGED          1447
+#define IDS_RESTORE_KEPT_BOTH             1448
 // Textures replaced since they were converted: the question offering to
 // keep their earlier backups aside, and its folder's refusal.
 #define IDS_CAPTION_REPLACED              1027

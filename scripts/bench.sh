@@ -20,6 +20,7 @@ fi
 reps=${1:-7}
 here=$(cd "$(dirname "$0")" && pwd)
 bash "$here/install-deps.sh"
+# shellcheck source=wine-env.sh
 source "$here/wine-env.sh"
 
 build="$REPO/build-bench"

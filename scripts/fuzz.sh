@@ -44,13 +44,15 @@ cmake --build "$build" -j "$(nproc)" >"$build/build.log" 2>&1 ||
 scratch=$(mktemp -d /tmp/stedlite-fuzz.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$build/artifacts"
+# The inputs of a corpus folder (libFuzzer names them by their hash).
+count_files() { find "$1" -maxdepth 1 -type f | wc -l; }
 failed=0
 for t in "${targets[@]}"; do
   seeds="$root/fuzz/corpus/$t"
   work="$scratch/$t"
   mkdir -p "$work"
   cp "$seeds"/* "$work"/
-  before=$(ls "$work" | wc -l)
+  before=$(count_files "$work")
   log="$build/$t.log"
   start=$(date +%s)
   rc=0
@@ -59,7 +61,7 @@ for t in "${targets[@]}"; do
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" "$work" >"$log" 2>&1 || rc=$?
   took=$(( $(date +%s) - start ))
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  after=$(ls "$work" | wc -l)
+  after=$(count_files "$work")
   if [ "$rc" -ne 0 ]; then
     failed=1
     echo "FAIL $t: exit $rc after ${took} s, ${runs:-?} runs; log $log" >&2
@@ -70,7 +72,7 @@ for t in "${targets[@]}"; do
   if [ "$grow" = 1 ]; then
     # Edges only, not hit counts: keeps the committed corpus small.
     "$build/$t" -merge=1 -use_counters=0 -max_len=1024 "$seeds" "$work" >"$build/$t.merge.log" 2>&1
-    echo "  corpus $seeds now holds $(ls "$seeds" | wc -l) inputs"
+    echo "  corpus $seeds now holds $(count_files "$seeds") inputs"
   fi
 done
 exit "$failed"

@@ -24,6 +24,7 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 here=$(cd "$(dirname "$0")" && pwd)
 bash "$here/install-deps.sh"
+# shellcheck source=wine-env.sh
 source "$here/wine-env.sh"
 
 if [ -z "${DISPLAY:-}" ]; then

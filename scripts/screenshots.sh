@@ -16,6 +16,7 @@ esac
 [ $# -eq 0 ] || { usage >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 bash "$here/install-deps.sh"
+# shellcheck source=wine-env.sh
 source "$here/wine-env.sh"
 
 configure_and_build --target Stedlite --target shot_driver
@@ -28,7 +29,7 @@ rm -f "$out"/*.png "$docs"/*.png
 
 APP_PID=
 cleanup() {
-  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+  if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; fi
   stop_scratch_session
 }
 trap cleanup EXIT
@@ -120,6 +121,34 @@ ok "Flight Simulator 95 Backup Path"
 drive press "$CONV" 2
 drive gone "$CONV"
 
+# A run that leaves more names than its final box holds: 25 add-on textures
+# too short to convert beside FS95's nine. The final box offers the whole
+# list, and Yes opens it.
+for i in $(seq -w 1 25); do
+  head -c 1000 /dev/zero >"$WINEPREFIX/drive_c/FS95/Texture/ADDON$i.R8"
+done
+drive press "$MAIN" 202
+drive wait "$CONV"
+drive press "$CONV" 226
+drive wait "$ADD"
+drive select "$ADD" 444 $(seq 0 33)
+ok "$ADD"
+drive press "$CONV" 220
+for _ in 1 2 3; do
+  drive wait "Size Error"
+  drive press "Size Error" 1
+  sleep 0.3
+done
+shot 19-final-offers-list "Task Completed"
+drive press "Task Completed" 6
+# The list comes under the box's own caption once the box has gone.
+sleep 1
+shot 20-whole-list "Task Completed"
+keep 20-whole-list "Task Completed" whole-list
+ok "Task Completed"
+drive press "$CONV" 2
+drive gone "$CONV"
+
 drive press "$MAIN" 205
 wait "$APP_PID" 2>/dev/null || true
 APP_PID=
@@ -131,8 +160,8 @@ start_scratch_session shots144 144
 seed_sample_install "$exe"
 (cd "$SAMPLE_APP_DIR" && exec wine Stedlite.exe >/dev/null 2>&1) &
 APP_PID=$!
-shot 18-main-144dpi "$MAIN"
-keep 18-main-144dpi "$MAIN" main-window-144dpi
+shot 21-main-144dpi "$MAIN"
+keep 21-main-144dpi "$MAIN" main-window-144dpi
 drive press "$MAIN" 205
 wait "$APP_PID" 2>/dev/null || true
 APP_PID=

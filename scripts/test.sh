@@ -108,8 +108,11 @@ fi
 here=$(cd "$(dirname "$0")" && pwd)
 bash "$here/install-deps.sh"
 [ -n "$have_ctest" ] || refuse_args "$@"
+# shellcheck source=wine-env.sh
 source "$here/wine-env.sh"
 
+# The arguments are CTest's, not targets to build.
+# shellcheck disable=SC2119
 configure_and_build
 
 cd "$BUILD_DIR"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the build, run and test scripts: sourced, not run. It sets no
 # shell options (no set -euo pipefail): it takes those of the script that
 # sources it, which all set them.
@@ -76,6 +77,7 @@ seed_sample_install() {
     /v InstallDir /t REG_SZ /d 'C:\FS95' /f >/dev/null 2>&1
   mkdir -p "$c/Stedlite"
   cp "$1" "$c/Stedlite/Stedlite.exe"
+  # shellcheck disable=SC2034  # read by the scripts that source this one
   SAMPLE_APP_DIR="$c/Stedlite"
 }
 
@@ -138,6 +140,6 @@ start_scratch_session() {
 stop_scratch_session() {
   [ -n "${SCRATCH:-}" ] || return 0
   WINEPREFIX="$SCRATCH/prefix" wineserver -k 2>/dev/null || true
-  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+  if [ -n "${XVFB_PID:-}" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
   rm -rf "$SCRATCH"
 }

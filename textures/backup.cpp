@@ -43,6 +43,30 @@ bool WriteStored(HKEY key, const Edition* ed, const char* folder)
                           (DWORD)strlen(folder)) == ERROR_SUCCESS;
 }
 
+// Makes `folder`, a default backup folder below ed's install folder; true
+// when a folder is there afterwards. An existing folder is fine; one that
+// cannot be made makes the moves into it fail later, and those names are
+// then left untouched. Nothing is made through a link below the install
+// folder (the texture folder that is one): it would be made wherever the
+// link points, and runs refuse such a folder anyway. The folders on the way
+// are held while it is made, so that none of them can be swapped for a link
+// meanwhile.
+bool MakeDefaultFolder(const Edition* ed, const char* folder)
+{
+    HeldFolders held;
+    InitHeld(&held);
+    if (HoldFolderWay(&held, folder, strlen(ed->installFolder)) == HOLD_DONE)
+        CreateDirectoryA(folder, NULL);
+    ReleaseHeld(&held);
+    // A folder that is still not there (the install folder names nothing, or
+    // it was not made in a texture folder that is a link) is used for this
+    // dialog only: stored, it would be used from then on, and fail, even
+    // after the install was put right. A folder that is a link is there, and
+    // is stored: runs and restores refuse it by name.
+    DWORD attrs = GetFileAttributesA(folder);
+    return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 }  // namespace
 
 void EstablishBackupFolder(Edition* ed)
@@ -63,24 +87,7 @@ void EstablishBackupFolder(Edition* ed)
     if (!JoinText(ed->backupFolder, sizeof ed->backupFolder, ed->installFolder, sub, NULL))
         return;  // refused, never cut: a cut path names another folder
 
-    // An existing folder is fine; one that cannot be made makes the moves
-    // into it fail later, and those names are then left untouched. Nothing is
-    // made through a link below the install folder (the texture folder that
-    // is one): it would be made wherever the link points, and runs refuse
-    // such a folder anyway. The folders on the way are held while it is
-    // made, so that none of them can be swapped for a link meanwhile.
-    HeldFolders held;
-    InitHeld(&held);
-    if (HoldFolderWay(&held, ed->backupFolder, strlen(ed->installFolder)) == HOLD_DONE)
-        CreateDirectoryA(ed->backupFolder, NULL);
-    ReleaseHeld(&held);
-    // A folder that is still not there (the install folder names nothing, or
-    // it was not made in a texture folder that is a link) is used for this
-    // dialog only: stored, it would be used from then on, and fail, even
-    // after the install was put right. A folder that is a link is there, and
-    // is stored: runs and restores refuse it by name.
-    DWORD attrs = GetFileAttributesA(ed->backupFolder);
-    if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY))
+    if (!MakeDefaultFolder(ed, ed->backupFolder))
         return;
 
     const char* name = ed->traits->settingsValue;
@@ -135,21 +142,54 @@ bool CountR8(const WIN32_FIND_DATAA*, void* ctx)
     return false;
 }
 
-// `folder`, below ed's install folder, is a plain folder holding R8 files:
-// checked with its way held, so that what is looked into is the folder
-// named, not a link planted on the way.
-bool HoldsBackups(const Edition* ed, const char* folder)
+// What `folder`, below ed's install folder, holds: looked into with its way
+// held, so that what is looked into is the folder named, not a link
+// planted on the way. Unknown for a folder that is not there, is a link or
+// cannot be held or searched.
+enum Holding { HOLDS_UNKNOWN, HOLDS_NO_R8, HOLDS_R8 };
+
+Holding LookInto(const Edition* ed, const char* folder)
 {
     HeldFolders held;
     InitHeld(&held);
     HANDLE handle = INVALID_HANDLE_VALUE;
     int found = 0;
-    bool holds = HoldFolderWay(&held, folder, LinkableLength(folder, ed->installFolder)) == HOLD_DONE &&
-                 HoldPlainFolder(folder, &handle) && ForEachR8(folder, CountR8, &found) && found > 0;
+    bool looked = HoldFolderWay(&held, folder, LinkableLength(folder, ed->installFolder)) == HOLD_DONE &&
+                  HoldPlainFolder(folder, &handle) && ForEachR8(folder, CountR8, &found);
     if (handle != INVALID_HANDLE_VALUE)
         CloseHandle(handle);
     ReleaseHeld(&held);
-    return holds;
+    return !looked ? HOLDS_UNKNOWN : found > 0 ? HOLDS_R8 : HOLDS_NO_R8;
+}
+
+bool HoldsBackups(const Edition* ed, const char* folder)
+{
+    return LookInto(ed, folder) == HOLDS_R8;
+}
+
+// Nothing in `folder` would be hidden by starting afresh there: it is not
+// there at all, or holds no R8 file.
+bool HoldsNoBackups(const Edition* ed, const char* folder)
+{
+    return FolderIsGone(folder) || LookInto(ed, folder) == HOLDS_NO_R8;
+}
+
+// The folder a fresh start of ed's install as it is now takes: the default
+// the conversion list makes when the settings key holds no value for it
+// (the key is there, holding the gone one), when it is not the gone folder
+// itself and neither default folder of the install holds anything (FS95's
+// two differ). A folder that could not be looked into offers nothing.
+bool FindFreshDefault(const Edition* ed, const char* gone, char (&dst)[FOLDER_CAP])
+{
+    char other[FOLDER_CAP];
+    if (ed->installFolder[0] != '\0' &&
+        JoinText(dst, sizeof dst, ed->installFolder, ed->traits->backupSubNoValue, NULL) &&
+        JoinText(other, sizeof other, ed->installFolder, ed->traits->backupSubNoKey, NULL) &&
+        strcmp(dst, gone) != 0 && HoldsNoBackups(ed, dst) &&
+        (strcmp(other, gone) == 0 || HoldsNoBackups(ed, other)))
+        return true;
+    dst[0] = '\0';
+    return false;
 }
 
 // The first default backup folder of ed's install as it is now that holds
@@ -188,6 +228,12 @@ bool StoreBackupFolder(const Edition* ed, const char* folder)
 bool ReplaceGoneBackupFolder(const Edition* ed, const Reporter* rep, unsigned question,
                              unsigned refusal, char (&stored)[FOLDER_CAP])
 {
+    return RenewGoneBackupFolder(ed, rep, question, 0, refusal, stored);
+}
+
+bool RenewGoneBackupFolder(const Edition* ed, const Reporter* rep, unsigned question,
+                           unsigned afresh, unsigned refusal, char (&stored)[FOLDER_CAP])
+{
     char found[FOLDER_CAP];
     if (ed != NULL && FindDefaultBackups(ed, stored, found)) {
         Outcome ask = TwoNamedOutcome(question, stored, found, OUTCOME_REFUSED);
@@ -197,9 +243,29 @@ bool ReplaceGoneBackupFolder(const Edition* ed, const Reporter* rep, unsigned qu
             StoreBackupFolder(ed, found);
             return CopyText(stored, sizeof stored, found);
         }
+    } else if (ed != NULL && afresh != 0 && FindFreshDefault(ed, stored, found)) {
+        Outcome ask = TwoNamedOutcome(afresh, stored, found, OUTCOME_REFUSED);
+        if (AskYesNo(rep, &ask)) {
+            // Made and stored as on the first opening of the list; one that
+            // could not be made is used for this job only, as there, and
+            // its moves fail without touching a texture.
+            if (MakeDefaultFolder(ed, found))
+                StoreBackupFolder(ed, found);
+            return CopyText(stored, sizeof stored, found);
+        }
     }
     // After a No as well: the job's last word, the same as when nothing
     // was offered.
     ReportName(rep, refusal, stored, OUTCOME_REFUSED);
     return false;
+}
+
+BackupFolderStanding StandingOf(const Edition* ed, const char* folder)
+{
+    if (ed == NULL || folder == NULL || folder[0] == '\0')
+        return BACKUP_THERE;  // no folder to tell of: shown as it is
+    DWORD attrs = GetFileAttributesA(folder);
+    if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY))
+        return BACKUP_NOT_THERE;
+    return LinkableLength(folder, ed->installFolder) == 0 ? BACKUP_OUTSIDE : BACKUP_THERE;
 }

@@ -35,4 +35,20 @@ bool FolderIsGone(const char* folder);
 bool ReplaceGoneBackupFolder(const Edition* ed, const Reporter* rep, unsigned question,
                              unsigned refusal, char (&stored)[FOLDER_CAP]);
 
+// The same, and when no default backup folder of the install holds anything
+// and the one the list makes is not `stored` itself (a fresh reinstall
+// elsewhere), `afresh` (0 for none; naming `stored`, then that folder) is
+// asked: Yes makes that folder as the list's first opening does, stores it
+// when it is there, puts it into `stored` and returns true.
+bool RenewGoneBackupFolder(const Edition* ed, const Reporter* rep, unsigned question,
+                           unsigned afresh, unsigned refusal, char (&stored)[FOLDER_CAP]);
+
+// How a backup folder stands, for the backup path's box.
+enum BackupFolderStanding {
+    BACKUP_THERE,      // a folder below ed's install folder (or no folder at all)
+    BACKUP_NOT_THERE,  // no folder at its name
+    BACKUP_OUTSIDE,    // a folder, but outside ed's install folder as it is now
+};
+BackupFolderStanding StandingOf(const Edition* ed, const char* folder);
+
 #endif

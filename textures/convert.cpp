@@ -94,14 +94,10 @@ enum RunFolder { RUN_TEXTURE_FOLDER, RUN_BACKUP_FOLDER };
 bool HoldRunWay(const Reporter* rep, RunFolders* run, RunFolder which, const char* folder,
                 size_t linkable)
 {
-    HoldResult result = HoldFolderWay(&run->held, folder, linkable);
-    if (result == HOLD_DONE)
-        return true;
-    bool link = result == HOLD_LINK;
-    unsigned message = which == RUN_TEXTURE_FOLDER ? (link ? IDS_RUN_TEXTURE_LINK : IDS_RUN_TEXTURE_HELD)
-                                                   : (link ? IDS_RUN_BACKUP_LINK : IDS_RUN_BACKUP_HELD);
-    ReportName(rep, message, folder, OUTCOME_REFUSED);
-    return false;
+    bool texture = which == RUN_TEXTURE_FOLDER;
+    return HoldWayOrRefuse(&run->held, folder, linkable, rep,
+                           texture ? IDS_RUN_TEXTURE_LINK : IDS_RUN_BACKUP_LINK,
+                           texture ? IDS_RUN_TEXTURE_HELD : IDS_RUN_BACKUP_HELD);
 }
 
 // The backup folder itself, held and checked on its own handle before
@@ -152,13 +148,15 @@ bool PrepareRun(Edition* ed, const Reporter* rep, RunFolders* run)
     // A stored folder that is gone is not made again: the backups in it may
     // have gone with a simulator that was moved, and a new empty one would
     // hide that. Nothing is done unless the install's own backup folder is
-    // taken in its place, whose way is then held as the first one was. A
+    // taken in its place (its backups, or a fresh start where it holds
+    // none), whose way is then held as the first one was. A
     // folder that was never stored (it could not be made when the dialog
     // opened) is made below, as before.
     if (ed->backupFolder[0] != '\0' && FolderIsGone(ed->backupFolder) &&
         IsStoredBackupFolder(ed, ed->backupFolder)) {
         ReleaseHeld(&run->held);
-        if (!ReplaceGoneBackupFolder(ed, rep, IDS_RUN_USE_DEFAULT, IDS_RUN_BACKUP_GONE, ed->backupFolder) ||
+        if (!RenewGoneBackupFolder(ed, rep, IDS_RUN_USE_DEFAULT, IDS_RUN_START_AFRESH,
+                                   IDS_RUN_BACKUP_GONE, ed->backupFolder) ||
             !HoldRunWays(ed, rep, run))
             return false;
     }

@@ -17,6 +17,8 @@ const EditionTraits kTraits[EDITION_COUNT] = {
         "\\Texture\\FlikBack",
         "\\Texture\\FlikBack",
         IDS_BACKUP_PATH_FS98,
+        IDS_BACKUP_PATH_GONE_FS98,
+        IDS_BACKUP_PATH_OUTSIDE_FS98,
     },
     {  // FS95
         "SOFTWARE\\Microsoft\\Games\\Flight Simulator\\6.0",
@@ -27,6 +29,8 @@ const EditionTraits kTraits[EDITION_COUNT] = {
         "\\Texture\\FlickBack",
         "\\Texture\\FlikBack",
         IDS_BACKUP_PATH_FS95,
+        IDS_BACKUP_PATH_GONE_FS95,
+        IDS_BACKUP_PATH_OUTSIDE_FS95,
     },
 };
 

@@ -19,6 +19,8 @@ struct EditionTraits {
     const char* backupSubNoKey;    // default subfolder when the settings key cannot be opened
     const char* backupSubNoValue;  // default subfolder when the key opens but the value is unreadable
     unsigned backupPathMessage;    // IDS_ of the message showing the backup folder
+    unsigned backupGoneMessage;    // the same with a warning: the folder is not there
+    unsigned backupOutsideMessage; // ... it lies outside the install folder
 };
 
 // The fixed-size fields follow one another, so a write past one of them

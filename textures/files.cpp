@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "lookup.h"
+
 namespace {
 
 // GetFileInformationByHandleEx and its attribute-tag class, from Windows
@@ -29,27 +31,32 @@ GetInfoByHandleExProc InfoByHandleEx()
         looked = true;
         HMODULE kernel = GetModuleHandleA("kernel32.dll");
         if (kernel != NULL)
-            getInfoEx = reinterpret_cast<GetInfoByHandleExProc>(reinterpret_cast<void (*)()>(
-                GetProcAddress(kernel, "GetFileInformationByHandleEx")));
+            getInfoEx = LookUp<GetInfoByHandleExProc>(kernel, "GetFileInformationByHandleEx");
     }
     return getInfoEx;
 }
 
-// What the handle of an open file says of it: its attributes, how many
-// names it has and its length. The attribute tag and the standard record
-// come from the handle alone; the whole record older systems offer also
-// queries the volume, which costs more under Wine.
+}  // namespace
+
+// The attribute tag and the standard record come from the handle alone,
+// each asked for only when wanted; the whole record older systems offer
+// also queries the volume, under Wine about a third of a texture's file
+// work.
 bool HandleFacts(HANDLE file, DWORD* attrs, DWORD* links, DWORD* size)
 {
     GetInfoByHandleExProc getInfoEx = InfoByHandleEx();
     if (getInfoEx != NULL) {
         AttributeTagInfo tag;
         StandardInfo standard;
+        bool wantStandard = links != NULL || size != NULL;
         if (getInfoEx(file, kFileAttributeTagInfo, &tag, sizeof tag) &&
-            getInfoEx(file, kFileStandardInfo, &standard, sizeof standard)) {
+            (!wantStandard || getInfoEx(file, kFileStandardInfo, &standard, sizeof standard))) {
             *attrs = tag.attributes;
-            *links = standard.numberOfLinks;
-            *size = standard.endOfFile.HighPart != 0 ? 0xFFFFFFFFu : standard.endOfFile.LowPart;
+            if (links != NULL)
+                *links = standard.numberOfLinks;
+            if (size != NULL)
+                *size = standard.endOfFile.HighPart != 0 ? 0xFFFFFFFFu
+                                                         : standard.endOfFile.LowPart;
             return true;
         }
     }
@@ -57,30 +64,10 @@ bool HandleFacts(HANDLE file, DWORD* attrs, DWORD* links, DWORD* size)
     if (!GetFileInformationByHandle(file, &info))
         return false;
     *attrs = info.dwFileAttributes;
-    *links = info.nNumberOfLinks;
-    *size = info.nFileSizeHigh != 0 ? 0xFFFFFFFFu : info.nFileSizeLow;
-    return true;
-}
-
-}  // namespace
-
-// The attributes of an open file. The attribute tag comes from the handle
-// alone; the whole information record that older systems offer costs a
-// volume query more, under Wine about a third of a texture's file work.
-bool HandleAttributes(HANDLE file, DWORD* attrs)
-{
-    GetInfoByHandleExProc getInfoEx = InfoByHandleEx();
-    if (getInfoEx != NULL) {
-        AttributeTagInfo tag;
-        if (getInfoEx(file, kFileAttributeTagInfo, &tag, sizeof tag)) {
-            *attrs = tag.attributes;
-            return true;
-        }
-    }
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(file, &info))
-        return false;
-    *attrs = info.dwFileAttributes;
+    if (links != NULL)
+        *links = info.nNumberOfLinks;
+    if (size != NULL)
+        *size = info.nFileSizeHigh != 0 ? 0xFFFFFFFFu : info.nFileSizeLow;
     return true;
 }
 
@@ -122,11 +109,16 @@ HANDLE OpenNoLink(const char* path, DWORD access, DWORD share, DWORD disposition
     return file;
 }
 
+bool IsWindows9x()
+{
+    // The high bit is set on Windows 95, 98 and ME.
+    return (GetVersion() & 0x80000000u) != 0;
+}
+
 bool CanMoveOpenFiles()
 {
-    // The high bit is set on Windows 95, 98 and ME, which refuse
-    // FILE_SHARE_DELETE as an invalid parameter.
-    return (GetVersion() & 0x80000000u) == 0;
+    // Windows 95, 98 and ME refuse FILE_SHARE_DELETE as an invalid parameter.
+    return !IsWindows9x();
 }
 
 HANDLE OpenToRewrite(const char* path, bool* link, bool* writable)

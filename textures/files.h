@@ -28,6 +28,10 @@ bool IsPlainFolder(const char* path);
 HANDLE OpenNoLink(const char* path, DWORD access, DWORD share, DWORD disposition, bool* link,
                   DWORD* size = NULL);
 
+// Windows 95, 98 or ME, which can neither open folders nor share files for
+// deleting, and know no links or second names.
+bool IsWindows9x();
+
 // Can files be shared for deleting, and so be moved while they are open?
 // Not on Windows 95, 98 and ME, which know no links or second names either.
 bool CanMoveOpenFiles();
@@ -45,8 +49,10 @@ bool IsFile(const char* path);
 // Do both paths name one file or folder, spelt the same or not?
 bool SameFile(const char* a, const char* b);
 
-// The attributes of an open file, by the cheapest call the system has.
-bool HandleAttributes(HANDLE file, DWORD* attrs);
+// What the handle of an open file says of it: its attributes, and, where
+// `links` and `size` are not NULL, how many names it has and its length
+// (clipped at 4 GiB - 1), each by the cheapest call the system has.
+bool HandleFacts(HANDLE file, DWORD* attrs, DWORD* links, DWORD* size);
 
 // Reads up to `cap` bytes from the start of an open file; *got is how many
 // there were.

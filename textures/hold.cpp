@@ -7,12 +7,6 @@
 
 namespace {
 
-bool CanOpenFolders()
-{
-    // The high bit is set on Windows 95, 98 and ME.
-    return (GetVersion() & 0x80000000u) == 0;
-}
-
 enum Step { STEP_HELD, STEP_ABSENT, STEP_LINK, STEP_BUSY };
 
 // Opens one folder of the way, never what a link there points to.
@@ -31,7 +25,7 @@ Step HoldOne(HeldFolders* held, const char* path, bool mayBeLink)
     // Asked for by name as well: Wine shows a folder link on the name only,
     // never on a handle (Windows shows it on both).
     DWORD named = GetFileAttributesA(path);
-    bool open = CanOpenFolders();
+    bool open = !IsWindows9x();
     if (open) {
         if (held->count >= (int)ARRAYSIZE(held->handle))
             return STEP_BUSY;
@@ -47,7 +41,7 @@ Step HoldOne(HeldFolders* held, const char* path, bool mayBeLink)
         }
         held->handle[held->count++] = h;
         DWORD attrs = 0;
-        if (!HandleAttributes(h, &attrs))
+        if (!HandleFacts(h, &attrs, NULL, NULL))
             return STEP_BUSY;
         if (!(attrs & FILE_ATTRIBUTE_DIRECTORY))
             return STEP_ABSENT;  // a file in the way: what is below it is not there
@@ -96,6 +90,16 @@ HoldResult HoldFolderWay(HeldFolders* held, const char* folder, size_t linkable)
         at = end + 1;
     }
     return HOLD_DONE;
+}
+
+bool HoldWayOrRefuse(HeldFolders* held, const char* folder, size_t linkable,
+                     const Reporter* rep, unsigned linkMessage, unsigned heldMessage)
+{
+    HoldResult result = HoldFolderWay(held, folder, linkable);
+    if (result == HOLD_DONE)
+        return true;
+    ReportName(rep, result == HOLD_LINK ? linkMessage : heldMessage, folder, OUTCOME_REFUSED);
+    return false;
 }
 
 bool HoldPlainFolder(const char* folder, HANDLE* handle)

@@ -11,6 +11,7 @@
 
 #include <stddef.h>
 
+#include "outcome.h"
 #include "text.h"
 
 // Room for every folder on the way to two paths of FOLDER_CAP characters
@@ -36,6 +37,13 @@ void InitHeld(HeldFolders* held);
 // plain folder. On Windows 95/98/ME, which cannot open folders, only the
 // link check is made.
 HoldResult HoldFolderWay(HeldFolders* held, const char* folder, size_t linkable);
+
+// HoldFolderWay, or the job refused before it touches anything, with one
+// message quoting `folder`: `linkMessage` when a folder on the way is a
+// link (it would carry the job's writes elsewhere), `heldMessage` when one
+// cannot be held (it could be swapped meanwhile). True when it is held.
+bool HoldWayOrRefuse(HeldFolders* held, const char* folder, size_t linkable,
+                     const Reporter* rep, unsigned linkMessage, unsigned heldMessage);
 
 // Holds the one plain folder `folder`, whose way is held already, into
 // *handle (INVALID_HANDLE_VALUE where folders cannot be opened); false when

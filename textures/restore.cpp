@@ -39,6 +39,9 @@ struct Restoring {
     HANDLE tempHeld;
     bool tempMade;
     bool tempTried;
+    // Textures left as they are because they are neither their backup nor
+    // what a run wrote: counted apart in the end.
+    int changed;
 };
 
 // A name for the restore's folder that nothing else uses: the plain one
@@ -262,7 +265,7 @@ bool RestoreOne(Restoring* r, const char* name)
     DWORD attrs = 0;
     FILETIME changed;
     DWORD got = 0;
-    bool ok = HandleAttributes(from, &attrs) && GetFileTime(from, NULL, NULL, &changed) &&
+    bool ok = HandleFacts(from, &attrs, NULL, NULL) && GetFileTime(from, NULL, NULL, &changed) &&
               ReadBlock(from, g_backupBlock, sizeof g_backupBlock, &got);
     attrs &= FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
              FILE_ATTRIBUTE_ARCHIVE;
@@ -276,6 +279,7 @@ bool RestoreOne(Restoring* r, const char* name)
             break;
         case STANDS_OTHER:
             ReportName(r->rep, IDS_RESTORE_CHANGED, name, OUTCOME_FILE);
+            ++r->changed;
             ok = false;
             break;
         case STANDS_UNKNOWN:
@@ -296,15 +300,10 @@ enum RestoreFolder { RESTORE_BACKUP_FOLDER, RESTORE_TEXTURE_FOLDER };
 bool HoldRestoreWay(const Reporter* rep, HeldFolders* held, RestoreFolder which, const char* folder,
                     size_t linkable)
 {
-    HoldResult result = HoldFolderWay(held, folder, linkable);
-    if (result == HOLD_DONE)
-        return true;
-    bool link = result == HOLD_LINK;
-    unsigned message = which == RESTORE_BACKUP_FOLDER
-                           ? (link ? IDS_RESTORE_BACKUP_LINK : IDS_RESTORE_BACKUP_HELD)
-                           : (link ? IDS_RESTORE_TEXTURE_LINK : IDS_RESTORE_TEXTURE_HELD);
-    ReportName(rep, message, folder, OUTCOME_REFUSED);
-    return false;
+    bool backup = which == RESTORE_BACKUP_FOLDER;
+    return HoldWayOrRefuse(held, folder, linkable, rep,
+                           backup ? IDS_RESTORE_BACKUP_LINK : IDS_RESTORE_TEXTURE_LINK,
+                           backup ? IDS_RESTORE_BACKUP_HELD : IDS_RESTORE_TEXTURE_HELD);
 }
 
 // What the restore counts while it goes through the backup folder.
@@ -341,6 +340,22 @@ bool RestoreFound(const WIN32_FIND_DATAA* fd, void* ctx)
     return true;
 }
 
+// The end of a restore that left files: those changed since they were
+// converted (an add-on or an update put them there, and they stay) counted
+// apart from those that could not be copied back, whose advice differs.
+void ReportRestoreKept(const Reporter* rep, int found, int changed, int notCopied)
+{
+    if (changed <= 0) {
+        ReportCounts(rep, IDS_RESTORE_PARTLY, notCopied, found, OUTCOME_END);
+    } else if (notCopied <= 0) {
+        ReportCounts(rep, IDS_RESTORE_KEPT_CHANGED, changed, found, OUTCOME_END);
+    } else {
+        Outcome end = CountOutcome(IDS_RESTORE_KEPT_BOTH, changed, found, OUTCOME_END);
+        end.counts[2] = notCopied;
+        ReportOutcome(rep, &end);
+    }
+}
+
 // Every R8 file of the backup folder restored; the final message, with the
 // count of files that stand as their backups again. A folder that is gone,
 // or holds no R8 file, has nothing to restore: the plain message, no count.
@@ -349,6 +364,7 @@ void RestoreAll(Restoring* r)
     // The folder searched once more, names only, so that the progress can
     // say "N of M" (a small part of the copies' cost).
     RestoreCount count = { r, 0, 0, 0, false };
+    r->changed = 0;
     ForEachR8(r->backup, CountFound, &count.total);
     bool searched = ForEachR8(r->backup, RestoreFound, &count);
     int found = count.found;
@@ -367,7 +383,7 @@ void RestoreAll(Restoring* r)
     } else if (failed == 0) {
         ReportCounts(r->rep, IDS_RESTORE_DONE_MANY, found, 0, OUTCOME_END);
     } else {
-        ReportCounts(r->rep, IDS_RESTORE_PARTLY, failed, found, OUTCOME_END);
+        ReportRestoreKept(r->rep, found, r->changed, failed - r->changed);
     }
 }
 

@@ -242,7 +242,7 @@ TEST(MainWindowLayout, ClassWindowButtonsAndMenu)
     char cls[64];
     GetClassNameA(w, cls, sizeof cls);
     EXPECT_STREQ(cls, "Flicker");
-    EXPECT_EQ(WindowText(w), "Remove Flickering Night Lights Program - FREEWARE");
+    EXPECT_EQ(WindowText(w), kMainTitle);
     WNDCLASSEXA wc = {};
     wc.cbSize = sizeof wc;
     ASSERT_TRUE(GetClassInfoExA(GetModuleHandleA(NULL), "Flicker", &wc));
@@ -272,11 +272,11 @@ TEST(MainWindowLayout, ClassWindowButtonsAndMenu)
     RECT client;
     GetClientRect(w, &client);
     struct { int id; const char* caption; int y, width, height; } buttons[] = {
-        { 201, "Remove FS98 Flicker", 25, 180, 30 },
-        { 202, "Remove FS95 Flicker", 80, 180, 30 },
-        { 203, "Restore FS98 Flicker", 140, 180, 30 },
-        { 204, "Restore FS95 Flicker", 190, 180, 30 },
-        { 205, "E&xit", 260, 90, 30 },
+        { kRemoveFs98Button, "Remove FS98 Flicker", 25, 180, 30 },
+        { kRemoveFs95Button, "Remove FS95 Flicker", 80, 180, 30 },
+        { kRestoreFs98Button, "Restore FS98 Flicker", 140, 180, 30 },
+        { kRestoreFs95Button, "Restore FS95 Flicker", 190, 180, 30 },
+        { kExitButton, "E&xit", 260, 90, 30 },
     };
     HWND child = GetWindow(w, GW_CHILD);
     for (auto& b : buttons) {
@@ -554,11 +554,14 @@ int FilesIn(const std::string& folder, const char* pattern)
 
 LRESULT CALLBACK WatchTitle(HWND w, UINT msg, WPARAM wp, LPARAM lp)
 {
-    const std::string head = g_watch.title + " - ";
+    // "N of M - <title>", the count first.
+    const std::string tail = " - " + g_watch.title;
     const char* text = (const char*)lp;
-    if (msg == WM_SETTEXT && text != NULL && strncmp(text, head.c_str(), head.size()) == 0) {
+    size_t len = text != NULL ? strlen(text) : 0;
+    if (msg == WM_SETTEXT && text != NULL && len > tail.size() &&
+        strcmp(text + len - tail.size(), tail.c_str()) == 0) {
         std::string count;
-        for (const char* c = text + head.size(); *c; ++c)
+        for (const char* c = text; c < text + len - tail.size(); ++c)
             if (*c != ',')
                 count += *c;
         int done = -1, of = -1;

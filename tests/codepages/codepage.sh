@@ -37,6 +37,7 @@ for locale in "${locales[@]}"; do
   esac
 done
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../../scripts/wine-env.sh
 source "$here/../../scripts/wine-env.sh"
 
 has_locale() { locale -a 2>/dev/null | grep -qix "$1.utf8"; }

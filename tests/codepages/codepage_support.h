@@ -40,7 +40,7 @@ inline void Exit(e2e::Stedlite& app, HWND dlg)
     }
     HWND main = app.WaitMainWindow();
     ASSERT_NE(main, (HWND)NULL);
-    PostMessageA(main, WM_COMMAND, IDC_EXIT, 0);
+    e2e::PressExit(main);
     EXPECT_EQ(app.WaitExit(), 0);
 }
 

@@ -20,6 +20,9 @@
 using namespace codepages;
 using namespace testsupport;
 using e2e::Press;
+using e2e::OpenFs98Dialog;
+using e2e::StartRestore;
+using e2e::StartRun;
 using e2e::Stedlite;
 
 namespace {
@@ -78,8 +81,8 @@ TEST(CodePage932, RunAndRestoreBelowAFolderWhoseNameEndsInTheBackslashByte)
     ASSERT_TRUE(app.Start(b.app));
     HWND dlg = e2e::ListAll(app, names.size(), {});
     ASSERT_NE(dlg, (HWND)NULL) << "the add-on was not listed";
-    Press(dlg, IDC_CONVERT_RUN);
-    ExpectBox(app, "Task Completed", "Night light flicker removed.", MB_ICONINFORMATION);
+    StartRun(dlg);
+    ExpectBox(app, kRunEndCaption, "Night light flicker removed.", MB_ICONINFORMATION);
     for (const std::string& n : names) {
         SCOPED_TRACE(n);
         EXPECT_TRUE(Read(b.textures + "\\" + n) == Remapped(originals[n])) << "not converted";
@@ -94,8 +97,8 @@ TEST(CodePage932, RunAndRestoreBelowAFolderWhoseNameEndsInTheBackslashByte)
 
     HWND main = app.WaitMainWindow();
     ASSERT_NE(main, (HWND)NULL);
-    PostMessageA(main, WM_COMMAND, IDC_RESTORE_FS98, 0);
-    ExpectBox(app, "Restore Flicker files", Restored((int)names.size()).text, MB_ICONINFORMATION);
+    StartRestore(main);
+    ExpectBox(app, kRestoreCaption, Restored((int)names.size()).text, MB_ICONINFORMATION);
     for (const std::string& n : names)
         EXPECT_TRUE(Read(b.textures + "\\" + n) == originals[n]) << "not restored";
     Exit(app, NULL);
@@ -118,10 +121,9 @@ TEST(CodePage932, ALinkedTextureFolderThereIsRefused)
     ASSERT_TRUE(app.Start(b.app));
     HWND main = app.WaitMainWindow();
     ASSERT_NE(main, (HWND)NULL);
-    PostMessageA(main, WM_COMMAND, IDC_REMOVE_FS98, 0);
-    HWND dlg = app.WaitWindow("Remove Flicker from FS98 Texture Files");
+    HWND dlg = OpenFs98Dialog(app, main);
     ASSERT_NE(dlg, (HWND)NULL);
-    Press(dlg, IDC_CONVERT_RUN);
+    StartRun(dlg);
     ExpectBox(app, "Link Error",
               "ERROR : The texture folder " + b.textures +
                   " is a link to another place, so nothing was converted.",

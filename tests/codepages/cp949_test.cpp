@@ -23,6 +23,8 @@
 using namespace codepages;
 using namespace testsupport;
 using e2e::Press;
+using e2e::StartRestore;
+using e2e::StartRun;
 using e2e::Stedlite;
 
 namespace {
@@ -109,7 +111,7 @@ TEST(CodePage949, PortsNamedWithSuperscriptDigitsAreNeverOpened)
     // Listed by the folder like any other texture, and refused at the run.
     HWND dlg = e2e::ListAll(app, names.size() + 2, {});
     ASSERT_NE(dlg, (HWND)NULL) << "the two ports were not listed";
-    Press(dlg, IDC_CONVERT_RUN);
+    StartRun(dlg);
     ExpectPortBoxes(Boxes(app, 2), "File not found Error", "ERROR : The file ", "could not be opened.",
                     MB_ICONINFORMATION);
     CaughtBox end = Partly(9, 11);
@@ -138,10 +140,10 @@ TEST(CodePage949, PortsNamedWithSuperscriptDigitsAreNeverOpened)
     }
     HWND main = app.WaitMainWindow();
     ASSERT_NE(main, (HWND)NULL);
-    PostMessageA(main, WM_COMMAND, IDC_RESTORE_FS98, 0);
-    ExpectPortBoxes(Boxes(app, 2), "Restore Flicker files", "ERROR : The file ", " could not be opened.",
+    StartRestore(main);
+    ExpectPortBoxes(Boxes(app, 2), kRestoreCaption, "ERROR : The file ", " could not be opened.",
                     MB_ICONERROR);
-    ExpectBox(app, "Restore Flicker files",
+    ExpectBox(app, kRestoreCaption,
               "Restore operation completed, but 2 of 11 files could not be copied back.",
               MB_ICONWARNING);
     for (const std::string& n : names)

@@ -21,6 +21,9 @@
 using namespace testsupport;
 using e2e::ListAll;
 using e2e::Press;
+using e2e::PressExit;
+using e2e::StartRestore;
+using e2e::StartRun;
 using e2e::Stedlite;
 
 namespace {
@@ -140,7 +143,7 @@ std::vector<CaughtBox> FinishRun(Stedlite& app)
             break;
         }
         seen.push_back(box);
-        if (box.caption == "Task Completed")
+        if (box.caption == kRunEndCaption)
             break;
     }
     return seen;
@@ -193,14 +196,14 @@ TEST(KilledRun, NextRunFinishesItAndNoOriginalIsEverLost)
                 ASSERT_NE(dlg, (HWND)NULL);
                 // The run goes down the list in order; a name listed twice is
                 // moved at its first entry only, so aim at that one.
-                std::vector<std::string> order = RemoteListItems(GetDlgItem(dlg, 222));
+                std::vector<std::string> order = RemoteListItems(GetDlgItem(dlg, kConvertList));
                 ASSERT_EQ(order.size(), listed);
                 while (point > 0 && order[point] == order[point - 1])
                     ++point;
                 target = order[point];
                 for (size_t i = 0; i < point; ++i)
                     movedBefore += i == 0 || order[i] != order[i - 1];
-                Press(dlg, 220);
+                StartRun(dlg);
                 where = WaitForTexture(app, fp->textures + "\\" + target,
                                        fp->backup + "\\" + target);
                 ASSERT_NE(where, LANDED_NOWHERE) << "the program ended, or " << target
@@ -249,11 +252,11 @@ TEST(KilledRun, NextRunFinishesItAndNoOriginalIsEverLost)
             ASSERT_TRUE(app.Start(*tmp / "app"));
             HWND dlg = ListAll(app, listed, s.missingNames);
             ASSERT_NE(dlg, (HWND)NULL);
-            Press(dlg, 220);
+            StartRun(dlg);
             std::vector<CaughtBox> seen = FinishRun(app);
             ASSERT_FALSE(seen.empty());
             EXPECT_EQ(seen.size(), 1u) << ShowBoxes(seen);
-            EXPECT_EQ(seen.back().caption, "Task Completed");
+            EXPECT_EQ(seen.back().caption, kRunEndCaption);
             EXPECT_EQ(seen.back().text, CompletedText(s.recoverable));
             EXPECT_EQ(seen.back().icon, (UINT)MB_ICONINFORMATION) << IconName(seen.back().icon);
             int unconverted = 0;
@@ -267,14 +270,14 @@ TEST(KilledRun, NextRunFinishesItAndNoOriginalIsEverLost)
             }
             EXPECT_EQ(unconverted, 0) << "textures missing, short or not converted, first " << first;
 
-            Press(dlg, 2);
+            Press(dlg, IDCANCEL);
             HWND main = app.WaitMainWindow();
-            PostMessageA(main, WM_COMMAND, 203, 0);
+            StartRestore(main);
             CaughtBox box;
             ASSERT_TRUE(app.DismissMessageBox(&box));
-            EXPECT_EQ(box.caption, "Restore Flicker files");
+            EXPECT_EQ(box.caption, kRestoreCaption);
             EXPECT_EQ(box.text, Restored((int)f.names.size()).text);
-            PostMessageA(main, WM_COMMAND, 205, 0);
+            PressExit(main);
             EXPECT_EQ(app.WaitExit(), 0);
         }
         int differ = 0;

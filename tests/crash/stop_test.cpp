@@ -1,7 +1,9 @@
 // The real program over 3,000 textures: runs and restores stopped at about
 // half-way from outside, as a user would stop them, while their progress is
-// read from their titles. Each stop leaves every texture whole, either done
-// or not touched, says how many were done, and the next job does the rest.
+// read from their titles ("1,505 of 3,000 - <title>", the title plain again
+// before any final box shows). Each stop leaves every texture whole, either
+// done or not touched, says how many were done, and the next job does the
+// rest.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -16,35 +18,98 @@
 
 using namespace testsupport;
 using e2e::ListAll;
+using e2e::PressExit;
 using e2e::Press;
+using e2e::StartRestore;
+using e2e::StartRun;
 using e2e::Stedlite;
 
 namespace {
 
-const char kDialogTitle[] = "Remove Flicker from FS98 Texture Files";
-const char kMainTitle[] = "Remove Flickering Night Lights Program - FREEWARE";
 
 // The conversion dialog's controls (list, run, add, remove, backup path)
 // and the main window's five buttons.
-const int kDialogControls[] = { 222, 220, 226, 227, 225 };
-const int kMainButtons[] = { 201, 202, 203, 204, 205 };
+const int kDialogControls[] = { kConvertList, kConvertRunButton, kAddTexturesButton,
+                                kRemoveTexturesButton, kBackupPathButton };
+const int kMainButtons[] = { kRemoveFs98Button, kRemoveFs95Button, kRestoreFs98Button,
+                             kRestoreFs95Button, kExitButton };
 
-// "<title> - N of M": N, or -1 when the title shows no count of `total`.
+// A count as the boxes write it, with a comma before every three digits.
+std::string WithSeparators(int n)
+{
+    std::string digits = std::to_string(n);
+    for (int at = (int)digits.size() - 3; at > 0; at -= 3)
+        digits.insert((size_t)at, ",");
+    return digits;
+}
+
+// "N of M - <title>", the counts with their separators: N, or -1 when the
+// title shows no count of `total` in that form.
 int CountIn(const std::string& text, const std::string& title, int total)
 {
-    std::string lead = title + " - ";
     int n = -1, m = -1;
-    char tail = 0;
-    if (text.compare(0, lead.size(), lead) != 0 ||
-        sscanf(text.c_str() + lead.size(), "%d of %d%c", &n, &m, &tail) != 2 || m != total)
+    std::string plain;
+    for (char c : text)
+        if (c != ',')
+            plain += c;
+    if (sscanf(plain.c_str(), "%d of %d - ", &n, &m) != 2 || m != total || n < 0 ||
+        text != WithSeparators(n) + " of " + WithSeparators(m) + " - " + title)
         return -1;
     return n;
+}
+
+// Dark pixels, as the menu's text is drawn when enabled, in the strip of
+// the screen where `wnd`'s menu bar stands; -1 when it cannot be read. A
+// menu greyed out and drawn so has none.
+int MenuTextPixels(HWND wnd)
+{
+    RECT client;
+    POINT at = { 0, 0 };
+    if (!GetClientRect(wnd, &client) || !ClientToScreen(wnd, &at))
+        return -1;
+    int w = client.right, h = GetSystemMetrics(SM_CYMENU) - 2;
+    if (w <= 0 || h <= 0)
+        return -1;
+    HDC screen = GetDC(NULL);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = NULL;
+    HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BOOL copied = BitBlt(mem, 0, 0, w, h, screen, at.x, at.y - h - 1, SRCCOPY);
+    GdiFlush();
+    int dark = 0;
+    for (int i = 0; copied && i < w * h; ++i) {
+        DWORD p = ((const DWORD*)bits)[i];
+        dark += (p & 0xFF) < 64 && ((p >> 8) & 0xFF) < 64 && ((p >> 16) & 0xFF) < 64;
+    }
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(NULL, screen);
+    return copied ? dark : -1;
+}
+
+// The menu bar of `wnd` drawn enabled, within a few seconds.
+bool WaitMenuDrawn(HWND wnd)
+{
+    DWORD start = GetTickCount();
+    while (MenuTextPixels(wnd) <= 0 && GetTickCount() - start < 5000)
+        Sleep(20);
+    return MenuTextPixels(wnd) > 0;
 }
 
 // What a working job showed, read from outside until its count passed
 // `half`; then it is asked to stop by `stop`.
 struct Watched {
     std::set<std::string> titles;  // distinct titles with a count
+    std::string odd;               // a title neither plain nor counted, if any
+    int menuText = -1;             // MenuTextPixels when the count first showed
     bool greyed = true;            // every control but the stop one greyed out each time looked
     bool reached = false;
 };
@@ -57,10 +122,16 @@ Watched WatchAndStop(Stedlite& app, HWND wnd, const std::string& title, int tota
     // many times over), until it stands still for a minute.
     DWORD start = GetTickCount();
     while (GetTickCount() - start < 60000 && WaitForSingleObject(app.process(), 2) == WAIT_TIMEOUT) {
-        int n = CountIn(WindowText(wnd), title, total);
-        if (n < 0)
+        std::string now = WindowText(wnd);
+        int n = CountIn(now, title, total);
+        if (n < 0) {
+            if (now != title && w.odd.empty())
+                w.odd = now;
             continue;
-        if (w.titles.insert(WindowText(wnd)).second)
+        }
+        if (w.titles.empty())
+            w.menuText = MenuTextPixels(wnd);
+        if (w.titles.insert(now).second)
             start = GetTickCount();
         for (HWND c : greyed)
             w.greyed = w.greyed && !IsWindowEnabled(c);
@@ -87,7 +158,7 @@ struct StopRow {
 };
 
 const StopRow kRunStops[] = {
-    { "Esc", [](HWND dlg) { PostEsc(GetDlgItem(dlg, 222)); } },
+    { "Esc", [](HWND dlg) { PostEsc(GetDlgItem(dlg, kConvertList)); } },
     { "Close", [](HWND dlg) { Press(dlg, IDCANCEL); } },
     { "the close box", [](HWND dlg) { PostMessageA(dlg, WM_SYSCOMMAND, SC_CLOSE, 0); } },
 };
@@ -113,24 +184,14 @@ std::vector<bool> Enabled(const std::vector<HWND>& controls)
     return out;
 }
 
-// The job ends a moment after its last box is dismissed: its title is put
-// back last of all.
-bool WaitTitle(HWND wnd, const std::string& title)
+// The job ends a moment after its last box is dismissed: the controls it
+// greyed out are enabled again then (its title was put back before the box).
+bool WaitEnabled(const std::vector<HWND>& controls, const std::vector<bool>& want)
 {
     DWORD start = GetTickCount();
-    while (WindowText(wnd) != title && GetTickCount() - start < 10000)
+    while (Enabled(controls) != want && GetTickCount() - start < 10000)
         Sleep(5);
-    return WindowText(wnd) == title;
-}
-
-// Reads the three counts of a stop's box.
-// A count as the boxes write it, with a comma before every three digits.
-std::string WithSeparators(int n)
-{
-    std::string digits = std::to_string(n);
-    for (int at = (int)digits.size() - 3; at > 0; at -= 3)
-        digits.insert((size_t)at, ",");
-    return digits;
+    return Enabled(controls) == want;
 }
 
 // The three counts of a stopped job's box, which must be written with their
@@ -156,13 +217,32 @@ const char kRunStopped[] =
 const char kRestoreStopped[] =
     "Restore stopped: %d of %d files copied back; the other %d were not started.";
 
-// The box a job stopped at about half-way of `total` shows: caption, icon
-// and counts; *done is what it says was done, left -1 when the box is not
-// that.
-void ExpectStoppedBox(Stedlite& app, const char* format, int total, int* done)
+// The next message box of the job of `wnd`, read with the title it shows
+// over (a count behind a job's last word would tell another story), then
+// pressed.
+bool BoxOver(Stedlite& app, HWND wnd, CaughtBox* box, std::string* under, DWORD timeoutMs)
+{
+    HWND hwnd = NULL;
+    if (!app.WaitMessageBox(box, &hwnd, timeoutMs))
+        return false;
+    *under = WindowText(wnd);
+    PostMessageA(hwnd, WM_COMMAND, IDOK, 0);
+    DWORD start = GetTickCount();
+    while (IsWindow(hwnd) && GetTickCount() - start < 10000)
+        Sleep(5);
+    return !IsWindow(hwnd);
+}
+
+// The box a job stopped at about half-way of `total` shows over `wnd`,
+// titled `title` again: caption, icon and counts; *done is what it says was
+// done, left -1 when the box is not that.
+void ExpectStoppedBox(Stedlite& app, HWND wnd, const std::string& title, const char* format,
+                      int total, int* done)
 {
     CaughtBox box;
-    ASSERT_TRUE(app.DismissMessageBox(&box, 60000));
+    std::string under;
+    ASSERT_TRUE(BoxOver(app, wnd, &box, &under, 60000));
+    EXPECT_EQ(under, title) << "the title behind the stopped box";
     EXPECT_EQ(box.caption, "Task Stopped");
     EXPECT_STREQ(IconName(box.icon), "warning");
     int did = -1, of = -1, rest = -1;
@@ -172,6 +252,32 @@ void ExpectStoppedBox(Stedlite& app, const char* format, int total, int* done)
     EXPECT_GT(rest, 0);
     EXPECT_EQ(did + rest, total);
     *done = did;
+}
+
+// A whole job of `total` files watched from outside to its final box: each
+// title it showed is the plain one or "N of M - <title>", some with a
+// count, and the final box shows over the plain title.
+void WatchToTheFinalBox(Stedlite& app, HWND wnd, const std::string& title, int total,
+                        CaughtBox* box)
+{
+    std::set<std::string> counted;
+    std::string odd;
+    HWND found = NULL;
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < 60000 && !app.WaitMessageBox(box, &found, 0)) {
+        std::string now = WindowText(wnd);
+        if (CountIn(now, title, total) >= 0)
+            counted.insert(now);
+        else if (now != title && odd.empty())
+            odd = now;
+    }
+    ASSERT_NE(found, (HWND)NULL) << "no final box";
+    EXPECT_EQ(WindowText(wnd), title) << "the title behind the final box";
+    PostMessageA(found, WM_COMMAND, IDOK, 0);
+    while (IsWindow(found) && GetTickCount() - start < 70000)
+        Sleep(5);
+    EXPECT_FALSE(counted.empty()) << "the title never showed the count";
+    EXPECT_EQ(odd, "") << "a title neither plain nor with its count first";
 }
 
 TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFinishes)
@@ -201,7 +307,7 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
     ASSERT_TRUE(app.Start(tmp / "app"));
     HWND dlg = ListAll(app, (size_t)total, {});
     ASSERT_NE(dlg, (HWND)NULL);
-    std::vector<std::string> order = RemoteListItems(GetDlgItem(dlg, 222));
+    std::vector<std::string> order = RemoteListItems(GetDlgItem(dlg, kConvertList));
     ASSERT_EQ(order.size(), (size_t)total);
     std::vector<HWND> dialogControls = Controls(dlg, kDialogControls, ARRAYSIZE(kDialogControls));
     std::vector<bool> enabledBefore = Enabled(dialogControls);
@@ -212,21 +318,22 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
     int convertedSoFar = 0;
     for (const StopRow& row : kRunStops) {
         SCOPED_TRACE(std::string("run stopped by ") + row.how);
-        Press(dlg, 220);
-        Watched w = WatchAndStop(app, dlg, kDialogTitle, total, dialogControls,
+        StartRun(dlg);
+        Watched w = WatchAndStop(app, dlg, kConvCaption, total, dialogControls,
                                  GetDlgItem(dlg, IDCANCEL), row.stop);
         ASSERT_TRUE(w.reached) << "the title never showed half of the run done";
         EXPECT_GE(w.titles.size(), 2u) << "the count in the title did not change";
         EXPECT_TRUE(w.greyed) << "a control other than Close was enabled while the run worked";
+        EXPECT_EQ(w.odd, "") << "a title neither plain nor with its count first";
         int done = -1;
-        ExpectStoppedBox(app, kRunStopped, total, &done);
+        ExpectStoppedBox(app, dlg, kConvCaption, kRunStopped, total, &done);
         if (done < 0)
             return;
         if (done > convertedSoFar)
             convertedSoFar = done;
         ASSERT_TRUE(IsWindow(dlg)) << "the dialog was closed";
-        EXPECT_TRUE(WaitTitle(dlg, kDialogTitle)) << WindowText(dlg);
-        EXPECT_EQ(Enabled(dialogControls), enabledBefore);
+        EXPECT_TRUE(WaitEnabled(dialogControls, enabledBefore));
+        EXPECT_EQ(WindowText(dlg), kConvCaption);
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDCANCEL)));
         int wrong = 0;
         std::string first;
@@ -248,9 +355,9 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
 
     // The next run converts the rest.
     {
-        Press(dlg, 220);
+        StartRun(dlg);
         CaughtBox box;
-        ASSERT_TRUE(app.DismissMessageBox(&box, 60000));
+        WatchToTheFinalBox(app, dlg, kConvCaption, total, &box);
         EXPECT_EQ(box.caption, "Task Completed");
         EXPECT_EQ(box.text, "Night light flicker removed.");
         int unconverted = 0;
@@ -277,7 +384,18 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
     int restoredSoFar = 0;
     for (const StopRow& row : kRestoreStops) {
         SCOPED_TRACE(std::string("restore stopped by ") + row.how);
-        PostMessageA(main, WM_COMMAND, 203, 0);
+        // Everything painted first: nothing else then makes the job paint
+        // its menu bar.
+        ASSERT_TRUE(WaitMenuDrawn(main));
+        Sleep(300);
+        StartRestore(main);
+        // Grey as soon as the restore has greyed out the buttons, before a
+        // count in the title has the frame drawn again anyway.
+        DWORD began = GetTickCount();
+        while (IsWindowEnabled(mainButtons[0]) && GetTickCount() - began < 10000)
+            Sleep(1);
+        Sleep(200);
+        EXPECT_EQ(MenuTextPixels(main), 0) << "the menu bar was drawn enabled as the restore began";
         Watched w = WatchAndStop(app, main, kMainTitle, total, mainButtons, NULL, row.stop);
         ASSERT_TRUE(w.reached) << "the title never showed half of the restore done";
         // A later restore finds its first half already back and passes over
@@ -286,15 +404,19 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
             EXPECT_GE(w.titles.size(), 2u) << "the count in the title did not change";
         }
         EXPECT_TRUE(w.greyed) << "a button was enabled while the restore worked";
+        EXPECT_EQ(w.odd, "") << "a title neither plain nor with its count first";
         int done = -1;
-        ExpectStoppedBox(app, kRestoreStopped, total, &done);
+        ExpectStoppedBox(app, main, kMainTitle, kRestoreStopped, total, &done);
         if (done < 0)
             return;
         if (done > restoredSoFar)
             restoredSoFar = done;
         ASSERT_TRUE(IsWindow(main)) << "the main window was closed";
-        EXPECT_TRUE(WaitTitle(main, kMainTitle)) << WindowText(main);
-        EXPECT_EQ(Enabled(mainButtons), mainBefore);
+        EXPECT_TRUE(WaitEnabled(mainButtons, mainBefore));
+        EXPECT_EQ(WindowText(main), kMainTitle);
+        // The menu drawn grey while the restore worked, and as before after.
+        EXPECT_EQ(w.menuText, 0) << "the menu bar was drawn enabled during the restore";
+        EXPECT_TRUE(WaitMenuDrawn(main)) << "the menu bar was not drawn again after the restore";
         int originals = 0, converted = 0, backups = 0;
         for (int i = 0; i < total; ++i) {
             std::string now, kept;
@@ -309,10 +431,10 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
     }
 
     // The next restore copies back the rest.
-    PostMessageA(main, WM_COMMAND, 203, 0);
+    StartRestore(main);
     CaughtBox box;
-    ASSERT_TRUE(app.DismissMessageBox(&box, 60000));
-    EXPECT_EQ(box.caption, "Restore Flicker files");
+    WatchToTheFinalBox(app, main, kMainTitle, total, &box);
+    EXPECT_EQ(box.caption, kRestoreCaption);
     EXPECT_EQ(box.text.compare(0, 27, "Restore operation completed"), 0) << box.text;
     int differ = 0;
     for (int i = 0; i < total; ++i) {
@@ -320,7 +442,7 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
         differ += !ReadFileBytes(textures + "\\" + set.names[i], &now) || now != set.originals[i];
     }
     EXPECT_EQ(differ, 0) << "textures not back to their originals";
-    PostMessageA(main, WM_COMMAND, 205, 0);
+    PressExit(main);
     EXPECT_EQ(app.WaitExit(), 0);
 }
 

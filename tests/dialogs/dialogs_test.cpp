@@ -24,11 +24,6 @@ using namespace dlgtest;
 
 namespace {
 
-const char kConvCaption[] = "Remove Flicker from FS98 Texture Files";
-const char kAddCaption[] = "Add Textures to remove flicker from";
-const char kPathsCaption[] = "Flight Simulator Paths";
-const char kAboutCaption[] = "About Stedlite";
-const char kConditionsCaption[] = "CONDITIONS OF USE AND REDISTRIBUTION TERMS";
 
 const std::vector<std::string> kDefaults = DefaultTextures();
 
@@ -266,6 +261,68 @@ TEST_F(DialogTest, ConversionDialogOpensWithTheDefaultsAndTheEditionsBackupPath)
     EXPECT_GT(focusChecked, 0) << "the dialog was never in front: its focus went unchecked";
 }
 
+// The backup path told truthfully: a stored folder that is not there, or
+// one left outside the simulator's folder after a reinstall elsewhere, is
+// still shown, with a warning icon and a sentence after it.
+TEST_F(DialogTest, BackupPathWarnsOfAFolderGoneOrOutsideTheInstall)
+{
+    const std::string fs98 = Fs98(), fs95 = Fs95();
+    const std::string gone = " WARNING : This folder is not there. If it or the simulator was moved or "
+                             "reinstalled, see README.TXT before you convert or restore.";
+    const std::string outside = " WARNING : This folder lies outside the simulator's folder, yet it "
+                                "holds the untouched copies of its converted textures: do not "
+                                "delete it as a leftover of an old install. See README.TXT.";
+    const std::string old = tmp_ / "Old\\Texture\\FlikBack";
+    MakeDir(tmp_ / "Old");
+    MakeDir(tmp_ / "Old\\Texture");
+    MakeDir(old);
+    struct Case {
+        const char* what;
+        WPARAM command;
+        const char* value;  // the settings value the folder is stored in
+        std::string stored;
+        const char* caption;
+        std::string sentence;  // "" for the plain path
+    } cases[] = {
+        { "FS98's own, gone", IDC_REMOVE_FS98, "Path", fs98 + "\\Texture\\FlikBack",
+          "Flight Simulator 98 Backup Path", gone },
+        { "an old install's", IDC_REMOVE_FS98, "Path", old, "Flight Simulator 98 Backup Path",
+          outside },
+        { "an old install's, gone", IDC_REMOVE_FS95, "Path95", tmp_ / "Older\\FlickBack",
+          "Flight Simulator 95 Backup Path", gone },
+        // The install's own, there: the plain path with its information icon.
+        { "FS95's own", IDC_REMOVE_FS95, "Path95", fs95 + "\\TEXTURE\\FlikBack",
+          "Flight Simulator 95 Backup Path", "" },
+    };
+    MakeDir(fs95 + "\\Texture\\FlikBack");
+    StartMain();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegistrySandbox::SetString(HKEY_USERS, kSettingsKey, c.value, c.stored);
+        catcher_.Clear();
+        HWND dlg = NULL;
+        Script s;
+        s.Then(WaitDialog(kConvCaption, &dlg));
+        s.Then(Click(&dlg, IDC_SHOW_BACKUP_PATH));
+        s.Then(WaitBoxes(catcher_, 1));
+        s.Then(WaitIdle(&dlg));
+        s.Then(Click(&dlg, IDCANCEL));
+        s.Then(WaitGone(&dlg));
+        ASSERT_TRUE(s.Run(main_, c.command));
+        ASSERT_EQ(catcher_.boxes.size(), 1u);
+        EXPECT_EQ(catcher_.boxes[0].caption, c.caption);
+        // The box's blank line reads as a space from outside.
+        std::string text = catcher_.boxes[0].text;
+        for (char& ch : text)
+            if (ch == '\n' || ch == '\r')
+                ch = ' ';
+        EXPECT_EQ(text, c.sentence.empty() ? c.stored : c.stored + " " + c.sentence);
+        EXPECT_STREQ(IconName(catcher_.boxes[0].icon), c.sentence.empty() ? "information" : "warning");
+        // Looking makes nothing.
+        EXPECT_EQ(DirExists(c.stored), c.sentence != gone);
+    }
+}
+
 TEST_F(DialogTest, SelectionEnablesRemoveTexturesAndOnlyTheSelectedGo)
 {
     Fs98();
@@ -341,7 +398,7 @@ TEST_F(DialogTest, Fs95DialogConvertsFs95AndRestoreBringsItBack)
     Script r;
     ASSERT_TRUE(r.Run(main_, IDC_RESTORE_FS95));
     ExpectBoxes(catcher_.boxes,
-                { { "Restore Flicker files", "Restore operation completed: 9 files copied back.",
+                { { kRestoreCaption, "Restore operation completed: 9 files copied back.",
                     MB_ICONINFORMATION, NULL } },
                 main_);
     ExpectUntouched(fs95, kDefaults);
@@ -376,7 +433,7 @@ TEST_F(DialogTest, RestoreCommandsReportToTheMainWindow)
         ASSERT_TRUE(s.Run(main_, command));
         ASSERT_EQ(catcher_.boxes.size(), 1u);
         EXPECT_EQ(catcher_.boxes[0].caption,
-                  command == IDM_RESTORE_FS98 ? "Restore Flicker files" : "No files found");
+                  command == IDM_RESTORE_FS98 ? kRestoreCaption : "No files found");
     }
 }
 
@@ -776,7 +833,7 @@ TEST_F(DialogTest, AddTexturesAddsOnlyNamesNotListedYet)
         EXPECT_EQ(catcher_.boxes[i].caption, "File not found Error");
         EXPECT_EQ(catcher_.boxes[i].text.find(" CITY.R8"), std::string::npos) << catcher_.boxes[i].text;
     }
-    ExpectBox(catcher_.boxes.back(), { "Task Completed",
+    ExpectBox(catcher_.boxes.back(), { kRunEndCaption,
                                        "Night light flicker removed from 3 of 11 textures.\n\n"
                                        "Not converted: " + missing + ".",
                                        MB_ICONWARNING, dlg });
@@ -825,24 +882,9 @@ TEST_F(DialogTest, AddTexturesAddsNothingUnlessAcceptedWithASelection)
     EXPECT_TRUE(catcher_.boxes.empty());
 }
 
-// Keys as a keyboard makes them, to whatever has the focus: each pressed in
-// turn, then let go in reverse.
-void PressKeys(const std::vector<WORD>& keys)
-{
-    std::vector<INPUT> in;
-    for (size_t i = 0; i < keys.size() * 2; ++i) {
-        bool up = i >= keys.size();
-        INPUT one = {};
-        one.type = INPUT_KEYBOARD;
-        one.ki.wVk = keys[up ? keys.size() * 2 - 1 - i : i];
-        one.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-        in.push_back(one);
-    }
-    SendInput((UINT)in.size(), in.data(), sizeof(INPUT));
-}
-
-// Ctrl+A in the list picks every name, and Accept then adds them all; the
-// letter alone, or with Alt as well (a letter of its own on some
+// Ctrl+A picks every name, pressed in the list or right as the dialog
+// opens (its focus on Accept, as designed), and Accept then adds them all;
+// the letter alone, or with Alt as well (a letter of its own on some
 // keyboards), picks none. No listed name starts with A.
 TEST_F(DialogTest, AddTexturesCtrlASelectsEveryName)
 {
@@ -853,10 +895,12 @@ TEST_F(DialogTest, AddTexturesCtrlASelectsEveryName)
         const char* label;
         std::vector<WORD> keys;
         bool all;
+        int focus;  // the control the keys go to: the list, or Accept, where the dialog opens
     } cases[] = {
-        { "Ctrl+A", { VK_CONTROL, 'A' }, true },
-        { "A", { 'A' }, false },
-        { "Ctrl+Alt+A", { VK_CONTROL, VK_MENU, 'A' }, false },
+        { "Ctrl+A as it opens", { VK_CONTROL, 'A' }, true, IDOK },
+        { "Ctrl+A", { VK_CONTROL, 'A' }, true, IDC_ADD_LIST },
+        { "A", { 'A' }, false, IDC_ADD_LIST },
+        { "Ctrl+Alt+A", { VK_CONTROL, VK_MENU, 'A' }, false, IDC_ADD_LIST },
     };
     HWND dlg = NULL, add = NULL;
     DWORD pressed = 0;
@@ -867,8 +911,9 @@ TEST_F(DialogTest, AddTexturesCtrlASelectsEveryName)
         s.Then(WaitDialog(kAddCaption, &add));
         s.Then(Do([&] {
             SetForegroundWindow(add);
-            SetFocus(GetDlgItem(add, IDC_ADD_LIST));
-            EXPECT_EQ(GetFocus(), GetDlgItem(add, IDC_ADD_LIST)) << c.label;
+            if (c.focus == IDC_ADD_LIST)
+                SetFocus(GetDlgItem(add, IDC_ADD_LIST));
+            EXPECT_EQ(GetFocus(), GetDlgItem(add, c.focus)) << c.label;
             PressKeys(c.keys);
             pressed = GetTickCount();
         }));

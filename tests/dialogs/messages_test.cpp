@@ -55,12 +55,12 @@ TEST(ShowMessage, FillsInTheNameOrCountsOrShowsTheUnnamedTwin)
           Box("Backup Error", "ERROR : A file could not be backed up.", MB_ICONINFORMATION) },
         { "no name: the twin, with the named one's caption and icon",
           NamedOutcome(IDS_RESTORE_CHANGED, NULL, OUTCOME_FILE),
-          Box("Restore Flicker files",
+          Box(kRestoreCaption,
               "ERROR : A file was changed after it was converted, so it was not restored.",
               MB_ICONERROR) },
         { "a name holding conversions is quoted as it is",
           NamedOutcome(IDS_RESTORE_FILE_LINK, "%s%d%n.R8", OUTCOME_FILE),
-          Box("Restore Flicker files",
+          Box(kRestoreCaption,
               "ERROR : The file %s%d%n.R8 is a link to another place, so it was not restored.",
               MB_ICONERROR) },
         { "a folder",
@@ -70,22 +70,34 @@ TEST(ShowMessage, FillsInTheNameOrCountsOrShowsTheUnnamedTwin)
               "held, so nothing was converted.",
               MB_ICONINFORMATION) },
         { "two counts", CountOutcome(IDS_RUN_PARTLY, 3, 9, OUTCOME_END),
-          Box("Task Completed", "Night light flicker removed from 3 of 9 textures.", MB_ICONWARNING) },
+          Box(kRunEndCaption, "Night light flicker removed from 3 of 9 textures.", MB_ICONWARNING) },
         { "two counts of a restore", CountOutcome(IDS_RESTORE_PARTLY, 2, 2014, OUTCOME_END),
-          Box("Restore Flicker files",
+          Box(kRestoreCaption,
               "Restore operation completed, but 2 of 2,014 files could not be copied back.",
+              MB_ICONWARNING) },
+        { "a restore's end that kept changed files, counted apart",
+          CountOutcome(IDS_RESTORE_KEPT_CHANGED, 50, 3009, OUTCOME_END),
+          Box(kRestoreCaption,
+              "Restore operation completed, but 50 of 3,009 files had been changed since they were "
+              "converted, so they were left as they are.",
+              MB_ICONWARNING) },
+        { "changed files and files not copied back, each counted",
+          Outcome{ IDS_RESTORE_KEPT_BOTH, NULL, { 50, 3009, 2 }, OUTCOME_END, 0, 0, NULL },
+          Box(kRestoreCaption,
+              "Restore operation completed, but 50 of 3,009 files had been changed since they were "
+              "converted, so they were left as they are, and 2 more could not be copied back.",
               MB_ICONWARNING) },
         { "a plain message", PlainOutcome(IDS_RESTORE_NOTHING_KEPT, OUTCOME_REFUSED),
           Box("No files found", "ERROR : No texture files were backed up to restore.", MB_ICONERROR) },
         { "the end of a run with a sentence that takes a count",
           Outcome{ IDS_RUN_PARTLY, NULL, { 7, 9 }, OUTCOME_END, IDS_RUN_RECOVERED_MANY, 2, NULL },
-          Box("Task Completed",
+          Box(kRunEndCaption,
               "Night light flicker removed from 7 of 9 textures. 2 textures left incomplete by an "
               "interrupted run were rewritten from the backup folder.",
               MB_ICONWARNING) },
         { "the end of a run with the sentence for one",
           Outcome{ IDS_RUN_DONE, NULL, { 0, 0 }, OUTCOME_END, IDS_RUN_RECOVERED_ONE, 0, NULL },
-          Box("Task Completed",
+          Box(kRunEndCaption,
               "Night light flicker removed. 1 texture left incomplete by an interrupted run was "
               "rewritten from the backup folder.",
               MB_ICONINFORMATION) },
@@ -145,7 +157,7 @@ TEST(BoxReporter, ShowsEachOutcomeAndEachStepOnItsWindow)
                       "nothing was converted.",
                       MB_ICONINFORMATION),
                   Box("Write Error", "ERROR : Could not write file.", MB_ICONINFORMATION),
-                  Box("Task Completed", "Night light flicker removed from 8 of 9 textures.",
+                  Box(kRunEndCaption, "Night light flicker removed from 8 of 9 textures.",
                       MB_ICONWARNING) },
                 host.wnd);
     EXPECT_TRUE(GetWindowLongA(host.tick, GWL_STYLE) & WS_VISIBLE);
@@ -334,7 +346,7 @@ CaughtBox FailureBox(const Failure& f, bool restore)
     if (f.name.empty())
         return Box("Error", "ERROR : Could not read file.", MB_ICONINFORMATION);
     if (restore)
-        return Box("Restore Flicker files",
+        return Box(kRestoreCaption,
                    "ERROR : The file " + f.name +
                        " was changed after it was converted, so it was not restored.",
                    MB_ICONERROR);
@@ -351,9 +363,21 @@ std::string Joined(const std::vector<Failure>& names, size_t from, size_t count)
     return s;
 }
 
+// "A.R8", "B.R8": the names of `failures`, those that name none left out.
+std::vector<std::string> NamesOf(const std::vector<Failure>& failures)
+{
+    std::vector<std::string> names;
+    for (const Failure& f : failures)
+        if (!f.name.empty())
+            names.push_back(f.name);
+    return names;
+}
+
 // However many files fail, the first three are shown in boxes of their own
 // and the final box names every one, up to twenty, then "and N more"; the
-// end's counts stay as the job gave them.
+// end's counts stay as the job gave them. A box that cannot name every name
+// it kept asks whether to show the whole list: Yes opens it under the box's
+// caption, every name kept in the order reported; No opens nothing.
 TEST(BoxReporter, GathersTheFailuresPastTheThirdIntoTheFinalBox)
 {
     const std::string name31(31, 'N');
@@ -361,69 +385,85 @@ TEST(BoxReporter, GathersTheFailuresPastTheThirdIntoTheFinalBox)
     const std::vector<Failure> unnamed(3, Failure{ "" });
     const std::vector<Failure> tooLong = { { std::string(32, 'L') } };
     const std::string nine = "Night light flicker removed from 0 of 9 textures.";
+    const std::vector<Failure> fifty = Named("A%04d.R8", 50, 101);
+    const std::vector<Failure> withUnnamed = Named("T%02d.R8", 10) + unnamed + Named("T%02d.R8", 15, 10);
     const struct {
         const char* what;
         bool restore;
         std::vector<Failure> failures;
         Outcome end;
         CaughtBox final;
+        int answer;  // to "Show the whole list?"; 0 where it is not asked
     } cases[] = {
         { "three: each its box, the final box as it always was", false, Named("T%02d.R8", 3),
           CountOutcome(IDS_RUN_PARTLY, 6, 9, OUTCOME_END),
-          Box("Task Completed", "Night light flicker removed from 6 of 9 textures.",
-              MB_ICONWARNING) },
+          Box(kRunEndCaption, "Night light flicker removed from 6 of 9 textures.",
+              MB_ICONWARNING), 0 },
         { "the fourth is gathered: the final box names all four", false, Named("T%02d.R8", 4),
           CountOutcome(IDS_RUN_PARTLY, 5, 9, OUTCOME_END),
-          Box("Task Completed",
+          Box(kRunEndCaption,
               "Night light flicker removed from 5 of 9 textures.\n\nNot converted: T00.R8, "
               "T01.R8, T02.R8, T03.R8.",
-              MB_ICONWARNING) },
+              MB_ICONWARNING), 0 },
         { "nine of nine: the warning of its own, every name", false, Named("T%02d.R8", 9),
           CountOutcome(IDS_RUN_NONE, 9, 0, OUTCOME_END),
           Box("Nothing Converted", nine + "\n\nNot converted: " + Joined(Named("T%02d.R8", 9), 0, 9) + ".",
-              MB_ICONWARNING) },
-        { "twenty names, then the count of the rest", false, Named("T%04d.R8", 2500),
-          CountOutcome(IDS_RUN_PARTLY, 500, 3000, OUTCOME_END),
-          Box("Task Completed",
+              MB_ICONWARNING), 0 },
+        { "twenty names, then the count of the rest; the whole list shows all", false,
+          Named("T%04d.R8", 2500), CountOutcome(IDS_RUN_PARTLY, 500, 3000, OUTCOME_END),
+          Box(kRunEndCaption,
               "Night light flicker removed from 500 of 3,000 textures.\n\nNot converted: " +
                   Joined(Named("T%04d.R8", 20), 0, 20) + " and 2,480 more.",
-              MB_ICONWARNING) },
-        { "twenty names of the longest a name field holds", false, longNames,
+              MB_ICONWARNING), IDYES },
+        { "twenty names of the longest a name field holds; No opens nothing", false, longNames,
           CountOutcome(IDS_RUN_PARTLY, 0, 22, OUTCOME_END),
-          Box("Task Completed",
+          Box(kRunEndCaption,
               "Night light flicker removed from 0 of 22 textures.\n\nNot converted: " +
                   Joined(longNames, 0, 20) + " and 2 more.",
-              MB_ICONWARNING) },
-        { "failures that name no file count among the more", false,
+              MB_ICONWARNING), IDNO },
+        { "failures that name no file count among the more, and are not offered", false,
           Named("T%02d.R8", 2) + unnamed + Named("T%02d.R8", 1, 2),
           CountOutcome(IDS_RUN_PARTLY, 3, 9, OUTCOME_END),
-          Box("Task Completed",
+          Box(kRunEndCaption,
               "Night light flicker removed from 3 of 9 textures.\n\nNot converted: T00.R8, "
               "T01.R8, T02.R8 and 3 more.",
-              MB_ICONWARNING) },
+              MB_ICONWARNING), 0 },
+        { "past twenty with some that name no file: the list holds the named", false, withUnnamed,
+          CountOutcome(IDS_RUN_PARTLY, 2, 30, OUTCOME_END),
+          Box(kRunEndCaption,
+              "Night light flicker removed from 2 of 30 textures.\n\nNot converted: " +
+                  Joined(Named("T%02d.R8", 25), 0, 20) + " and 8 more.",
+              MB_ICONWARNING), IDYES },
         { "none names a file: no list, only the counts", false, unnamed + unnamed,
           CountOutcome(IDS_RUN_PARTLY, 3, 9, OUTCOME_END),
-          Box("Task Completed", "Night light flicker removed from 3 of 9 textures.",
-              MB_ICONWARNING) },
+          Box(kRunEndCaption, "Night light flicker removed from 3 of 9 textures.",
+              MB_ICONWARNING), 0 },
         { "a name too long for a name field is counted, not listed", false,
           tooLong + Named("T%02d.R8", 4), CountOutcome(IDS_RUN_PARTLY, 4, 9, OUTCOME_END),
-          Box("Task Completed",
+          Box(kRunEndCaption,
               "Night light flicker removed from 4 of 9 textures.\n\nNot converted: T00.R8, "
               "T01.R8, T02.R8, T03.R8 and 1 more.",
-              MB_ICONWARNING) },
+              MB_ICONWARNING), 0 },
         { "after the end's own sentence", false, Named("T%02d.R8", 4),
           Outcome{ IDS_RUN_PARTLY, NULL, { 7, 11 }, OUTCOME_END, IDS_RUN_RECOVERED_MANY, 2, NULL },
-          Box("Task Completed",
+          Box(kRunEndCaption,
               "Night light flicker removed from 7 of 11 textures. 2 textures left incomplete by "
               "an interrupted run were rewritten from the backup folder.\n\nNot converted: T00.R8, "
               "T01.R8, T02.R8, T03.R8.",
-              MB_ICONWARNING) },
+              MB_ICONWARNING), 0 },
         { "a restore names what it did not copy back", true, Named("T%02d.R8", 9),
           CountOutcome(IDS_RESTORE_PARTLY, 9, 2014, OUTCOME_END),
-          Box("Restore Flicker files",
+          Box(kRestoreCaption,
               "Restore operation completed, but 9 of 2,014 files could not be copied back."
               "\n\nNot copied back: " + Joined(Named("T%02d.R8", 9), 0, 9) + ".",
-              MB_ICONWARNING) },
+              MB_ICONWARNING), 0 },
+        { "a restore after an add-on replaced fifty: their count apart, the whole list", true,
+          fifty, CountOutcome(IDS_RESTORE_KEPT_CHANGED, 50, 3009, OUTCOME_END),
+          Box(kRestoreCaption,
+              "Restore operation completed, but 50 of 3,009 files had been changed since they were "
+              "converted, so they were left as they are.\n\nNot copied back: " +
+                  Joined(fifty, 0, 20) + " and 30 more.",
+              MB_ICONWARNING), IDYES },
     };
     ListHost host;
     for (const auto& c : cases) {
@@ -432,6 +472,20 @@ TEST(BoxReporter, GathersTheFailuresPastTheThirdIntoTheFinalBox)
         Reporter r = BoxReporter(&box, host.wnd,
                                  c.restore ? IDS_RESTORE_NOT_COPIED : IDS_RUN_NOT_CONVERTED);
         BoxCatcher catcher;
+        catcher.onBox = [&](HWND b, const CaughtBox& got) {
+            if (c.answer != 0 && got.text == c.final.text + kShowWholeList)
+                PostMessageA(b, WM_COMMAND, c.answer, 0);
+        };
+        // The whole list as it shows, read and closed at once.
+        int opened = 0;
+        std::string caption;
+        std::vector<std::string> shown;
+        catcher.onDialog = [&](HWND dlg) {
+            ++opened;
+            caption = WindowText(dlg);
+            shown = ListItems(GetDlgItem(dlg, IDC_NAME_LIST));
+            PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+        };
         std::vector<CaughtBox> want;
         for (size_t i = 0; i < c.failures.size(); ++i) {
             Outcome o = FailureOutcome(c.failures[i], c.restore);
@@ -441,15 +495,23 @@ TEST(BoxReporter, GathersTheFailuresPastTheThirdIntoTheFinalBox)
             // A refusal on the way is shown as ever and gathers nothing.
             if (i == 5) {
                 ReportPlain(&r, IDS_RESTORE_NOT_SEARCHED, OUTCOME_REFUSED);
-                want.push_back(Box("Restore Flicker files",
+                want.push_back(Box(kRestoreCaption,
                                    "ERROR : The backup folder could not be searched, so no "
                                    "texture was restored.",
                                    MB_ICONERROR));
             }
         }
         ReportOutcome(&r, &c.end);
-        want.push_back(c.final);
+        CaughtBox final = c.final;
+        if (c.answer != 0)
+            final.text += kShowWholeList;
+        want.push_back(final);
         ExpectBoxes(catcher.boxes, want, host.wnd);
+        EXPECT_EQ(opened, c.answer == IDYES ? 1 : 0);
+        if (c.answer == IDYES) {
+            EXPECT_EQ(caption, c.final.caption);
+            EXPECT_EQ(shown, NamesOf(c.failures));
+        }
 
         // The next job on the same reporter starts afresh.
         catcher.Clear();
@@ -457,6 +519,91 @@ TEST(BoxReporter, GathersTheFailuresPastTheThirdIntoTheFinalBox)
         ASSERT_EQ(catcher.boxes.size(), 1u);
         EXPECT_EQ(catcher.boxes[0].text.find("\n\n"), std::string::npos) << catcher.boxes[0].text;
     }
+}
+
+// The whole list's Copy: the selected names, one a line, or every name when
+// none is selected; Enter closes the list, the final box's job then ends.
+HWND g_openList = NULL;
+bool g_leftOpen = false;
+void CALLBACK CloseLeftOpen(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_openList != NULL && IsWindow(g_openList)) {
+        g_leftOpen = true;
+        PostMessageA(g_openList, WM_COMMAND, IDCANCEL, 0);
+    }
+}
+
+TEST(BoxReporter, TheWholeListCopiesTheSelectedNamesOrEveryOne)
+{
+    const std::vector<Failure> names = Named("ADDON%02d.R8", 25);
+    std::string all;
+    for (const Failure& f : names)
+        all += f.name + "\r\n";
+    ListHost host;
+    BoxReport box;
+    Reporter r = BoxReporter(&box, host.wnd, IDS_RUN_NOT_CONVERTED);
+    BoxCatcher catcher;
+    catcher.onBox = [](HWND b, const CaughtBox& got) {
+        if (got.text.find(kShowWholeList) != std::string::npos)
+            PostMessageA(b, WM_COMMAND, IDYES, 0);
+    };
+    std::string selected, every;
+    catcher.onDialog = [&](HWND dlg) {
+        g_openList = dlg;
+        HWND list = GetDlgItem(dlg, IDC_NAME_LIST);
+        EmptyClipboardNow();
+        SendMessageA(list, LB_SETSEL, TRUE, 2);
+        SendMessageA(list, LB_SETSEL, TRUE, 24);
+        SendMessageA(dlg, WM_COMMAND, IDC_NAME_COPY, 0);
+        selected = ClipboardText();
+        SendMessageA(list, LB_SETSEL, FALSE, -1);
+        SendMessageA(dlg, WM_COMMAND, IDC_NAME_COPY, 0);
+        every = ClipboardText();
+        // Enter as the dialog's own loop gets it from the list.
+        PostMessageA(list, WM_KEYDOWN, VK_RETURN, 0);
+    };
+    // Never left open, should Enter not close it.
+    g_leftOpen = false;
+    UINT_PTR guard = SetTimer(NULL, 0, 5000, CloseLeftOpen);
+    for (const Failure& f : names) {
+        Outcome o = FailureOutcome(f, false);
+        ReportOutcome(&r, &o);
+    }
+    ReportCounts(&r, IDS_RUN_NONE, 25, 0, OUTCOME_END);
+    KillTimer(NULL, guard);
+    EndBoxReport(&box);
+    ASSERT_EQ(catcher.boxes.size(), 4u) << ShowBoxes(catcher.boxes);
+    EXPECT_EQ(selected, "ADDON02.R8\r\nADDON24.R8\r\n");
+    EXPECT_EQ(every, all);
+    EXPECT_FALSE(g_leftOpen) << "Enter did not close the list";
+    EXPECT_FALSE(IsWindow(g_openList));
+    g_openList = NULL;
+}
+
+// Every name is kept, up to what the job's one block holds; past that, and
+// for a name too long for a name field, counted only, never cut.
+TEST(BoxReporter, KeepsEveryNameItsBlockHoldsAndCountsTheRest)
+{
+    const std::string longest(NAME_CAP - 1, 'N');
+    const int fit = LISTED_FAILURES + KEPT_NAMES_CAP / NAME_CAP;
+    Gathered g = {};
+    for (int i = 0; i < fit + 2; ++i)
+        GatherFailure(&g, longest.c_str());
+    GatherFailure(&g, (longest + "X").c_str());
+    EXPECT_EQ(g.failures, fit + 3);
+    EXPECT_EQ(KeptNames(&g), fit);
+    EXPECT_EQ(g.keptUsed, (size_t)KEPT_NAMES_CAP);
+    ReleaseGathered(&g);
+    EXPECT_EQ(g.kept, (char*)NULL);
+    EXPECT_EQ(KeptNames(&g), 0);
+    // Names of the usual 8.3 form: some 40,000 of them.
+    char name[NAME_CAP];
+    for (int i = 0; i < 40000; ++i) {
+        snprintf(name, sizeof name, "T%07d.R8", i);
+        GatherFailure(&g, name);
+    }
+    EXPECT_EQ(KeptNames(&g), 40000);
+    ReleaseGathered(&g);
 }
 
 // A final text that would not fit names fewer, never a cut name, and at
@@ -473,22 +620,26 @@ TEST(BoxReporter, AFinalTextThatWouldNotFitNamesFewer)
     const std::string head = "Night light flicker removed from 3 of 9 textures.";
     const std::string all = head + "\n\nNot converted: T00.R8, T01.R8, T02.R8, T03.R8, T04.R8, T05.R8.";
     const std::string two = head + "\n\nNot converted: T00.R8, T01.R8 and 4 more.";
+    // How many names it holds: the box offers the whole list past them.
     const struct {
         size_t cap;
         std::string want;
+        int named;
     } cases[] = {
-        { all.size() + 1, all },
+        { all.size() + 1, all, 6 },
         // Five names and "and 1 more" are longer than six: four.
-        { all.size(), head + "\n\nNot converted: T00.R8, T01.R8, T02.R8, T03.R8 and 2 more." },
-        { two.size() + 1, two },
-        { two.size(), head + "\n\nNot converted: T00.R8 and 5 more." },
-        { head.size() + 1, head },
+        { all.size(), head + "\n\nNot converted: T00.R8, T01.R8, T02.R8, T03.R8 and 2 more.", 4 },
+        { two.size() + 1, two, 2 },
+        { two.size(), head + "\n\nNot converted: T00.R8 and 5 more.", 1 },
+        { head.size() + 1, head, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cap);
         std::vector<char> text(c.cap, 'x');
-        EXPECT_TRUE(FinalText(&g, IDS_RUN_NOT_CONVERTED, &end, text.data(), text.size()));
+        int named = -1;
+        EXPECT_TRUE(FinalText(&g, IDS_RUN_NOT_CONVERTED, &end, text.data(), text.size(), &named));
         EXPECT_EQ(std::string(text.data()), c.want);
+        EXPECT_EQ(named, c.named);
     }
     // No room for the end's own text: nothing.
     std::vector<char> text(head.size(), 'x');

@@ -337,6 +337,18 @@ const std::vector<DialogSpec>& Dialogs()
               { 1, "Button", "OK", kDefPush, 0, 110, 215, 50, 14 },
               { 789, "Static", "", kChild | SS_LEFT | SS_SUNKEN, WS_EX_CLIENTEDGE, 7, 7, 255, 200 },
           } },
+        // The whole list of names a job left: in the order reported (not
+        // sorted), its keys handed to the dialog for Ctrl+A and Ctrl+C.
+        { "NAMELIST", true, kDialogStyle, 200, 196, "Files left as they were", "MS Sans Serif",
+          {
+              { -1, "Static", "Files left as they were:", kChild | SS_LEFT | WS_GROUP, 0, 7, 7, 186, 10 },
+              { 450, "ListBox", "",
+                kChild | LBS_EXTENDEDSEL | LBS_WANTKEYBOARDINPUT | LBS_NOINTEGRALHEIGHT | WS_VSCROLL |
+                    WS_BORDER | WS_TABSTOP,
+                WS_EX_CLIENTEDGE, 7, 19, 186, 150 },
+              { 451, "Button", "&Copy", kPush, 0, 89, 175, 50, 14 },
+              { 1, "Button", "OK", kDefPush, 0, 143, 175, 50, 14 },
+          } },
     };
     return designs;
 }
@@ -759,9 +771,12 @@ TEST_F(ExeResources, BackupPathCaptionsAreTheEditionsOwn)
     };
     for (const auto& e : editions) {
         SCOPED_TRACE(e.caption);
-        const MessageRow* m = FindMessage(GetEdition(e.id)->traits->backupPathMessage);
-        ASSERT_NE(m, (const MessageRow*)NULL);
-        EXPECT_EQ(ExeString(module_, m->caption), e.caption);
+        const EditionTraits* t = GetEdition(e.id)->traits;
+        for (unsigned id : { t->backupPathMessage, t->backupGoneMessage, t->backupOutsideMessage }) {
+            const MessageRow* m = FindMessage(id);
+            ASSERT_NE(m, (const MessageRow*)NULL) << id;
+            EXPECT_EQ(ExeString(module_, m->caption), e.caption) << id;
+        }
     }
 }
 
@@ -806,7 +821,7 @@ TEST_F(ExeResources, EveryResourceIsEnglishAustralia)
     EnumResourceTypesA(module_, OnType, (LONG_PTR)&l);
     EXPECT_EQ(l.langs, std::set<WORD>{ kLang });
     for (const char* want : { "#14/VANTO", "#14/TICK", "#4/MAINM", "#5/FS98DIALOG1", "#5/ADDTEXTURE",
-                              "#5/FSPATHS", "#5/ABOUTFLICKER", "#5/CONDITIONS", "#16/#1", "#24/#1",
+                              "#5/FSPATHS", "#5/ABOUTFLICKER", "#5/CONDITIONS", "#5/NAMELIST", "#16/#1", "#24/#1",
                               "#6/#63" })
         EXPECT_EQ(l.names.count(want), 1u) << want;
 }

@@ -1,4 +1,4 @@
-// The main window, the five dialogs and the message boxes at the display's
+// The main window, the six dialogs and the message boxes at the display's
 // DPI: the main window's layout scaled from its 96-DPI design, and every
 // text shown whole in its control. Runs in the test prefix (96 DPI) and in
 // prefixes set to 120, 144 and 192 DPI (tests/versions); STEDLITE_EXPECT_DPI
@@ -8,12 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
 
 #include "../../app/app.h"
+#include "../../dialogs/reporter.h"
 #include "../../resources/resource.h"
 #include "../dialogs/script.h"
 #include "support.h"
@@ -98,8 +101,9 @@ void ExpectCaptionFits(HWND wnd)
 
 // Every control of `wnd` lies inside its client area and shows all of its
 // text: a push button's caption with room for its edges, a group box's
-// title, a static's text wrapped in its width (each line of a text made of
-// lines on one line of its own), each list entry, and an icon's whole image.
+// title, a static's text wrapped in its width (each line of a dialog's text
+// made of lines on one line of its own), each list entry, and an icon's
+// whole image.
 void ExpectEverythingFits(HWND wnd)
 {
     SCOPED_TRACE(WindowText(wnd));
@@ -155,7 +159,10 @@ void ExpectEverythingFits(HWND wnd)
             SIZE need = TextSize(c, text, flags, client.right);
             EXPECT_LE(need.cx, client.right) << "a word wider than the control";
             EXPECT_LE(need.cy, client.bottom) << "clipped";
-            if (text.find('\n') == std::string::npos)
+            // A message box's paragraphs are wrapped by the system to the
+            // box it makes for them (a final box naming twenty files): only
+            // a dialog's lines are each meant to stand on one line.
+            if (text.find('\n') == std::string::npos || IsMessageBox(wnd))
                 continue;
             for (size_t from = 0; from < text.size();) {
                 size_t end = text.find('\n', from);
@@ -317,12 +324,13 @@ TEST_F(AtThisDpi, MainWindowIsTheDesignScaled)
 }
 
 // Every dialog as a user reaches it, and the message boxes on the way: the
-// backup path, a run's end, a restore's end.
+// backup path, a run's end, a restore's end, and the whole list of names a
+// job left.
 TEST_F(AtThisDpi, EveryDialogAndMessageShowsItsTextsWhole)
 {
     StartMain();
-    const char conv[] = "Remove Flicker from FS98 Texture Files";
-    const char add[] = "Add Textures to remove flicker from";
+    const char* const conv = kConvCaption;
+    const char* const add = kAddCaption;
     const char about[] = "About Stedlite";
     const char conditions[] = "CONDITIONS OF USE AND REDISTRIBUTION TERMS";
     HWND dlg = NULL, inner = NULL;
@@ -388,6 +396,32 @@ TEST_F(AtThisDpi, EveryDialogAndMessageShowsItsTextsWhole)
 
     ASSERT_EQ(catcher_.boxes.size(), 3u) << ShowBoxes(catcher_.boxes);
     EXPECT_EQ(boxesChecked_, 3);
+
+    // A job that left more names than its final box holds, each of the
+    // longest a name field takes: the box asks, and Yes opens the whole list.
+    int listsChecked = 0;
+    catcher_.onBox = [this](HWND box, const CaughtBox& got) {
+        PostMessageA(checker_, kCheckBox, (WPARAM)&boxesChecked_, (LPARAM)box);
+        if (got.text.size() > 5 && got.text.compare(got.text.size() - 5, 5, "list?") == 0)
+            PostMessageA(box, WM_COMMAND, IDYES, 0);
+    };
+    catcher_.onDialog = [&](HWND dlg) {
+        PostMessageA(checker_, kCheckBox, (WPARAM)&listsChecked, (LPARAM)dlg);
+        PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+    };
+    BoxReport report;
+    Reporter rep = BoxReporter(&report, main_, IDS_RESTORE_NOT_COPIED);
+    for (int i = 0; i < 25; ++i) {
+        char name[NAME_CAP];
+        snprintf(name, sizeof name, "HIRISE_AUTUMN_NIGHT_LIGHTS%02d.R8", i);
+        ASSERT_EQ(strlen(name), (size_t)NAME_CAP - 1);
+        ReportName(&rep, IDS_RESTORE_CHANGED, name, OUTCOME_FILE);
+    }
+    ReportCounts(&rep, IDS_RESTORE_KEPT_CHANGED, 25, 25, OUTCOME_END);
+    EndBoxReport(&report);
+    ASSERT_EQ(catcher_.boxes.size(), 7u) << ShowBoxes(catcher_.boxes);
+    EXPECT_EQ(boxesChecked_, 7);
+    EXPECT_EQ(listsChecked, 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The real program over many failures at once: however many files fail, a
-// run or a restore asks for four clicks at most, and a run that converted
-// nothing shows no sign of success.
+// run or a restore asks for four clicks at most, a run that converted
+// nothing shows no sign of success, and every name a job left is within
+// reach.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -14,7 +15,11 @@
 #include "support.h"
 
 using namespace testsupport;
+using e2e::OpenFs98Dialog;
 using e2e::Press;
+using e2e::PressExit;
+using e2e::StartRestore;
+using e2e::StartRun;
 using e2e::Stedlite;
 
 namespace {
@@ -67,10 +72,9 @@ TEST(RealProgram, ARunOfNineShortTexturesShowsNoSignOfSuccess)
 {
     Install in(1000);
     ASSERT_NE(in.main, (HWND)NULL);
-    PostMessageA(in.main, WM_COMMAND, 201, 0);
-    HWND dlg = in.app.WaitWindow("Remove Flicker from FS98 Texture Files");
+    HWND dlg = OpenFs98Dialog(in.app, in.main);
     ASSERT_NE(dlg, (HWND)NULL);
-    Press(dlg, 220);
+    StartRun(dlg);
     std::vector<CaughtBox> boxes = in.BoxesUntil("Night light flicker removed");
     ASSERT_EQ(boxes.size(), 4u) << ShowBoxes(boxes);
     for (size_t i = 0; i < 3; ++i)
@@ -87,30 +91,29 @@ TEST(RealProgram, ARunOfNineShortTexturesShowsNoSignOfSuccess)
                           "Night light flicker removed from 0 of 9 textures.\n\nNot converted: " +
                               all + ".",
                           MB_ICONWARNING, dlg });
-    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, 666)));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, kTick)));
     for (unsigned i = 0; i < 9; ++i) {
         std::string now;
         ASSERT_TRUE(ReadFileBytes(in.textures + "\\" + kDefaultTextures[i], &now));
         EXPECT_TRUE(now == in.originals[i]) << kDefaultTextures[i];
     }
     EXPECT_TRUE(ListFiles(in.backup).empty());
-    Press(dlg, 2);
-    PostMessageA(in.app.WaitMainWindow(), WM_COMMAND, 205, 0);
+    Press(dlg, IDCANCEL);
+    PressExit(in.app.WaitMainWindow());
     EXPECT_EQ(in.app.WaitExit(), 0);
 }
 
-TEST(RealProgram, ARestoreLeavingNineChangedFilesAsksForFourClicks)
+TEST(RealProgram, ARestoreCountsTheNineChangedFilesApartAndAsksForFourClicks)
 {
     Install in(65536);
     ASSERT_NE(in.main, (HWND)NULL);
-    PostMessageA(in.main, WM_COMMAND, 201, 0);
-    HWND dlg = in.app.WaitWindow("Remove Flicker from FS98 Texture Files");
+    HWND dlg = OpenFs98Dialog(in.app, in.main);
     ASSERT_NE(dlg, (HWND)NULL);
-    Press(dlg, 220);
+    StartRun(dlg);
     std::vector<CaughtBox> boxes = in.BoxesUntil("Night light flicker removed");
     ASSERT_EQ(boxes.size(), 1u) << ShowBoxes(boxes);
     EXPECT_EQ(boxes[0].text, "Night light flicker removed.");
-    Press(dlg, 2);
+    Press(dlg, IDCANCEL);
     ASSERT_NE(in.app.WaitMainWindow(), (HWND)NULL);
 
     // An add-on puts textures of its own over all nine converted ones.
@@ -119,12 +122,12 @@ TEST(RealProgram, ARestoreLeavingNineChangedFilesAsksForFourClicks)
         addOn.push_back(MakeTexture(65536, 100 + i));
         ASSERT_TRUE(WriteFileBytes(in.textures + "\\" + kDefaultTextures[i], addOn.back()));
     }
-    PostMessageA(in.main, WM_COMMAND, 203, 0);
+    StartRestore(in.main);
     boxes = in.BoxesUntil("Restore operation completed");
     ASSERT_EQ(boxes.size(), 4u) << ShowBoxes(boxes);
     std::vector<std::string> named;
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(boxes[i].caption, "Restore Flicker files");
+        EXPECT_EQ(boxes[i].caption, kRestoreCaption);
         EXPECT_STREQ(IconName(boxes[i].icon), "error");
         EXPECT_EQ(boxes[i].owner, in.main);
         for (const char* name : kDefaultTextures)
@@ -135,9 +138,13 @@ TEST(RealProgram, ARestoreLeavingNineChangedFilesAsksForFourClicks)
     EXPECT_EQ(named.size(), 3u) << ShowBoxes(boxes);
     // The last names all nine, the three above among them.
     const FinalBox final = SplitFinal(boxes[3].text);
-    EXPECT_EQ(boxes[3].caption, "Restore Flicker files");
+    EXPECT_EQ(boxes[3].caption, kRestoreCaption);
     EXPECT_STREQ(IconName(boxes[3].icon), "warning");
-    EXPECT_EQ(final.end, "Restore operation completed, but 9 of 9 files could not be copied back.");
+    // Counted as changed since they were converted, not as files that
+    // could not be copied back: closing the simulator would not help.
+    EXPECT_EQ(final.end, "Restore operation completed, but 9 of 9 files had been changed since "
+                         "they were converted, so they were left as they are.");
+    EXPECT_FALSE(final.offers);
     EXPECT_EQ(boxes[3].text.find("\n\nNot copied back: "), final.end.size()) << boxes[3].text;
     std::vector<std::string> listed = final.names;
     std::sort(listed.begin(), listed.end());
@@ -152,7 +159,85 @@ TEST(RealProgram, ARestoreLeavingNineChangedFilesAsksForFourClicks)
         EXPECT_TRUE(now == addOn[i]) << kDefaultTextures[i];
         EXPECT_TRUE(kept == in.originals[i]) << kDefaultTextures[i];
     }
-    PostMessageA(in.main, WM_COMMAND, 205, 0);
+    PressExit(in.main);
+    EXPECT_EQ(in.app.WaitExit(), 0);
+}
+
+// Fifty short textures: the final box names twenty and asks whether to show
+// the whole list; Yes opens it over the conversion dialog with all fifty in
+// the run's order, Ctrl+A selects them, Ctrl+C puts them on the clipboard
+// as text, one a line, and Esc closes it.
+TEST(RealProgram, ARunLeavingFiftyOffersTheWholeListAndCopiesIt)
+{
+    Install in(1000);
+    ASSERT_NE(in.main, (HWND)NULL);
+    for (int i = 0; i < 41; ++i) {
+        char name[16];
+        snprintf(name, sizeof name, "\\S%02d.R8", i);
+        ASSERT_TRUE(WriteFileBytes(in.textures + name, MakeTexture(1000, 30 + i)));
+    }
+    HWND dlg = e2e::ListAll(in.app, 50, {});
+    ASSERT_NE(dlg, (HWND)NULL);
+    // The run goes through the list in its order.
+    const std::vector<std::string> order = RemoteListItems(GetDlgItem(dlg, kConvertList));
+    ASSERT_EQ(order.size(), 50u);
+    Press(dlg, kConvertRunButton);
+    CaughtBox box;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(in.app.DismissMessageBox(&box));
+        EXPECT_EQ(box.caption, "Size Error");
+    }
+    HWND final = NULL;
+    ASSERT_TRUE(in.app.WaitMessageBox(&box, &final));
+    std::string twenty;
+    for (size_t i = 0; i < 20; ++i)
+        twenty += (i > 0 ? ", " : "") + order[i];
+    ExpectBox(box, { "Nothing Converted",
+                     "Night light flicker removed from 0 of 50 textures.\n\nNot converted: " + twenty +
+                         " and 30 more.\n\nShow the whole list?",
+                     MB_ICONWARNING, dlg });
+    EXPECT_NE(GetDlgItem(final, IDYES), (HWND)NULL);
+    EXPECT_NE(GetDlgItem(final, IDNO), (HWND)NULL);
+    EXPECT_EQ(GetDlgItem(final, IDOK), (HWND)NULL);
+    PostMessageA(final, WM_COMMAND, IDYES, 0);
+    DWORD start = GetTickCount();
+    while (IsWindow(final) && GetTickCount() - start < 5000)
+        Sleep(5);
+
+    // Under the final box's caption, owned by the dialog the run was in.
+    HWND names = in.app.WaitWindow("Nothing Converted");
+    ASSERT_NE(names, (HWND)NULL);
+    EXPECT_FALSE(IsMessageBox(names));
+    EXPECT_EQ(GetWindow(names, GW_OWNER), dlg);
+    HWND list = GetDlgItem(names, 450);
+    EXPECT_EQ(RemoteListItems(list), order);
+    EXPECT_EQ(SendMessageA(list, LB_GETSELCOUNT, 0, 0), 0);
+
+    EmptyClipboardNow();
+    std::string all;
+    for (const std::string& name : order)
+        all += name + "\r\n";
+    SetForegroundWindow(names);
+    PressKeys({ VK_CONTROL, 'A' });
+    PressKeys({ VK_CONTROL, 'C' });
+    EXPECT_TRUE(PumpUntil([&] { return ClipboardText() == all; }, 5000))
+        << "clipboard: \"" << ClipboardText() << "\"";
+    EXPECT_EQ(SendMessageA(list, LB_GETSELCOUNT, 0, 0), 50);
+    PressKeys({ VK_ESCAPE });
+    start = GetTickCount();
+    while (IsWindow(names) && GetTickCount() - start < 5000)
+        Sleep(5);
+    EXPECT_FALSE(IsWindow(names));
+    HWND more = NULL;
+    EXPECT_FALSE(in.app.WaitMessageBox(&box, &more, 1500)) << "a box after the list: " << box.text;
+    for (unsigned i = 0; i < 9; ++i) {
+        std::string now;
+        ASSERT_TRUE(ReadFileBytes(in.textures + "\\" + kDefaultTextures[i], &now));
+        EXPECT_TRUE(now == in.originals[i]) << kDefaultTextures[i];
+    }
+    EXPECT_TRUE(ListFiles(in.backup).empty());
+    Press(dlg, 2);
+    PostMessageA(in.app.WaitMainWindow(), WM_COMMAND, kExitButton, 0);
     EXPECT_EQ(in.app.WaitExit(), 0);
 }
 

@@ -163,6 +163,27 @@ bool Stedlite::Kill()
            GetExitCodeProcess(pi_.hProcess, &code) && code == killed;
 }
 
+HWND OpenFs98Dialog(Stedlite& app, HWND main)
+{
+    PostMessageA(main, WM_COMMAND, testsupport::kRemoveFs98Button, 0);
+    return app.WaitWindow(testsupport::kConvCaption);
+}
+
+void StartRun(HWND dialog)
+{
+    Press(dialog, testsupport::kConvertRunButton);
+}
+
+void StartRestore(HWND main)
+{
+    PostMessageA(main, WM_COMMAND, testsupport::kRestoreFs98Button, 0);
+}
+
+void PressExit(HWND main)
+{
+    PostMessageA(main, WM_COMMAND, testsupport::kExitButton, 0);
+}
+
 // Opens the FS98 dialog, adds every texture of the folder to the nine names
 // it lists by itself, then `extra` names the folder no longer shows (put in
 // directly, as the add dialog offers only what is there). Returns the
@@ -173,16 +194,15 @@ HWND ListAll(Stedlite& app, size_t expected, const std::vector<std::string>& ext
     HWND main = app.WaitMainWindow();
     if (main == NULL)
         return NULL;
-    PostMessageA(main, WM_COMMAND, 201, 0);
-    HWND dlg = app.WaitWindow("Remove Flicker from FS98 Texture Files");
+    HWND dlg = OpenFs98Dialog(app, main);
     if (dlg == NULL)
         return NULL;
-    HWND list = GetDlgItem(dlg, 222);
-    Press(dlg, 226);
-    HWND add = app.WaitWindow("Add Textures to remove flicker from");
+    HWND list = GetDlgItem(dlg, testsupport::kConvertList);
+    Press(dlg, testsupport::kAddTexturesButton);
+    HWND add = app.WaitWindow(testsupport::kAddCaption);
     if (add == NULL)
         return NULL;
-    HWND addList = GetDlgItem(add, 444);
+    HWND addList = GetDlgItem(add, testsupport::kAddList);
     int n = 0;
     DWORD waited = GetTickCount();
     while ((n = (int)SendMessageA(addList, LB_GETCOUNT, 0, 0)) <= 0 &&

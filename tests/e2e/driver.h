@@ -51,6 +51,17 @@ private:
 // loop it starts cannot block the test).
 void Press(HWND dialog, int id);
 
+// The verbs of a session, each as the user's click starts it (posted):
+// "Remove FS98 Flicker" on the main window, then waits for the conversion
+// dialog (NULL when it does not come).
+HWND OpenFs98Dialog(Stedlite& app, HWND main);
+// "Remove Flickering Night Lights" in the conversion dialog: a run of its list.
+void StartRun(HWND dialog);
+// "Restore FS98 Flicker" on the main window.
+void StartRestore(HWND main);
+// "Exit" on the main window.
+void PressExit(HWND main);
+
 
 // Opens the FS98 dialog, adds every texture of the folder to the nine names
 // it lists by itself, then `extra` names put in directly. Returns the

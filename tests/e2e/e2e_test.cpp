@@ -15,7 +15,11 @@
 #include "support.h"
 
 using namespace testsupport;
+using e2e::OpenFs98Dialog;
 using e2e::Press;
+using e2e::PressExit;
+using e2e::StartRestore;
+using e2e::StartRun;
 using e2e::Stedlite;
 
 namespace {
@@ -31,12 +35,12 @@ TEST(RealProgram, StartsShowsItsWindowAndExitsWithZero)
     HWND main = app.WaitMainWindow();
     ASSERT_NE(main, (HWND)NULL);
     EXPECT_TRUE(IsWindowVisible(main));
-    EXPECT_EQ(WindowText(main), "Remove Flickering Night Lights Program - FREEWARE");
+    EXPECT_EQ(WindowText(main), kMainTitle);
     // Nothing installed: the edition buttons are off, Exit is on.
-    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, 201)));
-    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, 204)));
-    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, 205)));
-    PostMessageA(main, WM_COMMAND, 205, 0);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, kRemoveFs98Button)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, kRestoreFs95Button)));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, kExitButton)));
+    PressExit(main);
     EXPECT_EQ(app.WaitExit(), 0);
 }
 
@@ -60,24 +64,23 @@ TEST(RealProgram, RemovesTheFlickerAndRestoresIt)
     ASSERT_TRUE(app.Start(tmp / "app"));
     HWND main = app.WaitMainWindow();
     ASSERT_NE(main, (HWND)NULL);
-    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(main, 201)));
-    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, 202)));
+    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(main, kRemoveFs98Button)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, kRemoveFs95Button)));
 
     // Remove the flicker.
-    PostMessageA(main, WM_COMMAND, 201, 0);
-    HWND dlg = app.WaitWindow("Remove Flicker from FS98 Texture Files");
+    HWND dlg = OpenFs98Dialog(app, main);
     ASSERT_NE(dlg, (HWND)NULL);
     std::vector<std::string> want(kDefaultTextures, kDefaultTextures + 9);
-    EXPECT_EQ(RemoteListItems(GetDlgItem(dlg, 222)), want);
-    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, 666)));
-    Press(dlg, 220);
+    EXPECT_EQ(RemoteListItems(GetDlgItem(dlg, kConvertList)), want);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, kTick)));
+    StartRun(dlg);
     CaughtBox box;
     ASSERT_TRUE(app.DismissMessageBox(&box));
-    EXPECT_EQ(box.caption, "Task Completed");
+    EXPECT_EQ(box.caption, kRunEndCaption);
     EXPECT_EQ(box.text, "Night light flicker removed.");
     EXPECT_STREQ(IconName(box.icon), "information");
-    EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg, 666)));
-    Press(dlg, 2);
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg, kTick)));
+    Press(dlg, IDCANCEL);
     ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dlg); }));
 
     const std::string backup = textures + "\\FlikBack";
@@ -97,9 +100,9 @@ TEST(RealProgram, RemovesTheFlickerAndRestoresIt)
     EXPECT_EQ(std::string(stored.c_str()), backup);
 
     // Put it back.
-    PostMessageA(main, WM_COMMAND, 203, 0);
+    StartRestore(main);
     ASSERT_TRUE(app.DismissMessageBox(&box));
-    EXPECT_EQ(box.caption, "Restore Flicker files");
+    EXPECT_EQ(box.caption, kRestoreCaption);
     EXPECT_EQ(box.text, "Restore operation completed: 9 files copied back.");
     EXPECT_STREQ(IconName(box.icon), "information");
     for (unsigned i = 0; i < 9; ++i) {
@@ -108,7 +111,7 @@ TEST(RealProgram, RemovesTheFlickerAndRestoresIt)
         EXPECT_TRUE(now == originals[i]) << kDefaultTextures[i];
     }
 
-    PostMessageA(main, WM_COMMAND, 205, 0);
+    PressExit(main);
     EXPECT_EQ(app.WaitExit(), 0);
 }
 
@@ -181,7 +184,7 @@ TEST(RealProgram, NeverUsesAFileWithASecondName)
                                   "ERROR : The file CITY.R8 is a link to another place, so it was not converted.",
                                   MB_ICONINFORMATION, NULL };
     auto runEnd = [](int done, int total) {
-        return CaughtBox{ "Task Completed",
+        return CaughtBox{ kRunEndCaption,
                           "Night light flicker removed from " + std::to_string(done) + " of " +
                               std::to_string(total) + " textures.",
                           MB_ICONWARNING, NULL };
@@ -236,10 +239,10 @@ TEST(RealProgram, NeverUsesAFileWithASecondName)
               DeleteFileA((backup + "\\CITY.R8").c_str());
               MakeHardLink(backup + "\\CITY.R8", outside);
           },
-          { { "Restore Flicker files",
+          { { kRestoreCaption,
               "ERROR : The file CITY.R8 is a link to another place, so it was not restored.",
               MB_ICONERROR, NULL },
-            { "Restore Flicker files",
+            { kRestoreCaption,
               "Restore operation completed, but 1 of 9 files could not be copied back.",
               MB_ICONWARNING, NULL } } },
     };
@@ -281,14 +284,13 @@ TEST(RealProgram, NeverUsesAFileWithASecondName)
         std::vector<CaughtBox> got;
         HWND dlg = NULL;
         if (row.restore) {
-            PostMessageA(main, WM_COMMAND, 203, 0);
+            StartRestore(main);
         } else {
-            PostMessageA(main, WM_COMMAND, 201, 0);
-            dlg = app.WaitWindow("Remove Flicker from FS98 Texture Files");
+            dlg = OpenFs98Dialog(app, main);
             ASSERT_NE(dlg, (HWND)NULL);
-            Press(dlg, 220);
+            StartRun(dlg);
         }
-        const std::string last = row.restore ? "Restore Flicker files" : "Task Completed";
+        const std::string last = row.restore ? kRestoreCaption : kRunEndCaption;
         for (;;) {
             CaughtBox box;
             ASSERT_TRUE(app.DismissMessageBox(&box)) << ShowBoxes(got);
@@ -304,10 +306,10 @@ TEST(RealProgram, NeverUsesAFileWithASecondName)
             EXPECT_STREQ(IconName(got[i].icon), IconName(row.boxes[i].icon));
         }
         if (dlg != NULL) {
-            Press(dlg, 2);
+            Press(dlg, IDCANCEL);
             ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dlg); }));
         }
-        PostMessageA(main, WM_COMMAND, 205, 0);
+        PressExit(main);
         EXPECT_EQ(app.WaitExit(), 0);
 
         std::string now;
@@ -340,7 +342,9 @@ TEST(RealProgram, NeverUsesAFileWithASecondName)
 // value pointing at the new place: the remembered backup folder is gone.
 // Each row is its own start of the real program after a real conversion at
 // the old place; a question is answered as a user would, and what the
-// program leaves on disk and in the registry is checked afterwards.
+// program leaves on disk and in the registry is checked afterwards. After a
+// fresh reinstall (no backups at the new place) a run offers to start
+// afresh there; a restore refuses and says what to do.
 enum MovedBackups { kMovedInside, kEmptyFolder, kNoFolder };
 
 struct MovedRow {
@@ -359,16 +363,15 @@ void ConvertWithTheProgram(const std::string& appFolder, bool* done)
     ASSERT_TRUE(app.Start(appFolder));
     HWND main = app.WaitMainWindow();
     ASSERT_NE(main, (HWND)NULL);
-    PostMessageA(main, WM_COMMAND, 201, 0);
-    HWND dlg = app.WaitWindow("Remove Flicker from FS98 Texture Files");
+    HWND dlg = OpenFs98Dialog(app, main);
     ASSERT_NE(dlg, (HWND)NULL);
-    Press(dlg, 220);
+    StartRun(dlg);
     CaughtBox box;
     ASSERT_TRUE(app.DismissMessageBox(&box));
     ASSERT_EQ(box.text, "Night light flicker removed.");
-    Press(dlg, 2);
+    Press(dlg, IDCANCEL);
     ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dlg); }));
-    PostMessageA(main, WM_COMMAND, 205, 0);
+    PressExit(main);
     ASSERT_EQ(app.WaitExit(), 0);
     *done = true;
 }
@@ -392,7 +395,9 @@ TEST(RealProgram, AMovedSimulatorsBackupFolderIsNeverTakenForAnEmptyOne)
         { "a run, the backups moved inside, answered Yes", false, kMovedInside, IDYES },
         { "a run, the backups moved inside, answered No", false, kMovedInside, IDNO },
         { "a restore, the new backup folder empty", true, kEmptyFolder, 0 },
-        { "a run, reinstalled without a backup folder", false, kNoFolder, 0 },
+        { "a run, reinstalled without a backup folder, answered Yes", false, kNoFolder, IDYES },
+        { "a run, reinstalled without a backup folder, answered No", false, kNoFolder, IDNO },
+        { "a run, the new backup folder empty, answered Yes", false, kEmptyFolder, IDYES },
     };
     auto check = [](const MovedRow& row) {
         RealRegistry reg;
@@ -444,31 +449,56 @@ TEST(RealProgram, AMovedSimulatorsBackupFolderIsNeverTakenForAnEmptyOne)
         HWND main = app.WaitMainWindow();
         ASSERT_NE(main, (HWND)NULL);
         HWND dlg = NULL;
+        // "Display Backup Path ..." tells of the folder the dialog holds:
+        // one gone with a warning, the one now used plainly.
+        auto expectPath = [&](const std::string& folder, bool gone) {
+            Press(dlg, kBackupPathButton);
+            CaughtBox box;
+            ASSERT_TRUE(app.DismissMessageBox(&box));
+            ExpectBox(box, { "Flight Simulator 98 Backup Path",
+                             gone ? folder + "\n\nWARNING : This folder is not there. If it or the "
+                                             "simulator was moved or reinstalled, see README.TXT "
+                                             "before you convert or restore."
+                                  : folder,
+                             gone ? (UINT)MB_ICONWARNING : (UINT)MB_ICONINFORMATION, dlg });
+        };
         if (row.restore) {
-            PostMessageA(main, WM_COMMAND, 203, 0);
+            StartRestore(main);
         } else {
-            PostMessageA(main, WM_COMMAND, 201, 0);
-            dlg = app.WaitWindow("Remove Flicker from FS98 Texture Files");
+            dlg = OpenFs98Dialog(app, main);
             ASSERT_NE(dlg, (HWND)NULL);
-            Press(dlg, 220);
+            expectPath(oldBackup, true);
+            StartRun(dlg);
         }
         const std::string job = row.restore ? "restore from it?" : "convert?";
-        const std::string nothing = row.restore ? "restored." : "converted.";
         std::vector<CaughtBox> want;
-        if (row.answer != 0) {
+        if (row.answer != 0 && row.backups == kMovedInside) {
             want.push_back({ "Backup Folder",
                              "The backup folder " + oldBackup + " is not there, but " + backup +
                                  " holds backups of this simulator's textures. Use that folder "
                                  "from now on, and " + job,
                              MB_ICONQUESTION, NULL });
+        } else if (row.answer != 0) {
+            want.push_back({ "Backup Folder",
+                             "The backup folder " + oldBackup + " is not there, and " + backup +
+                                 " holds no backups either. If the simulator was reinstalled and "
+                                 "its textures are untouched, start afresh: use that folder from "
+                                 "now on, and convert?",
+                             MB_ICONQUESTION, NULL });
         }
         if (row.answer == IDYES && row.restore)
             want.push_back(Restored(9));
         else if (row.answer == IDYES)
-            want.push_back({ "Task Completed", "Night light flicker removed.", MB_ICONINFORMATION, NULL });
+            want.push_back({ kRunEndCaption, "Night light flicker removed.", MB_ICONINFORMATION, NULL });
+        else if (row.restore)
+            want.push_back({ "Folder Error",
+                             "ERROR : The backup folder " + oldBackup + " is not there, so nothing was "
+                                 "restored. After a fresh reinstall of the simulator, run the "
+                                 "conversion once to start afresh; otherwise see README.TXT.",
+                             MB_ICONERROR, NULL });
         else
             want.push_back({ "Folder Error",
-                             "ERROR : The backup folder " + oldBackup + " is not there, so nothing was " + nothing,
+                             "ERROR : The backup folder " + oldBackup + " is not there, so nothing was converted.",
                              MB_ICONERROR, NULL });
         std::vector<CaughtBox> got;
         for (size_t i = 0; i < want.size(); ++i) {
@@ -484,11 +514,12 @@ TEST(RealProgram, AMovedSimulatorsBackupFolderIsNeverTakenForAnEmptyOne)
         ExpectBoxes(got, want, row.restore ? main : dlg);
         if (dlg != NULL) {
             // The tick only for a run that went on.
-            EXPECT_EQ(IsWindowVisible(GetDlgItem(dlg, 666)) != FALSE, row.answer == IDYES);
-            Press(dlg, 2);
+            EXPECT_EQ(IsWindowVisible(GetDlgItem(dlg, kTick)) != FALSE, row.answer == IDYES);
+            expectPath(row.answer == IDYES ? backup : oldBackup, row.answer != IDYES);
+            Press(dlg, IDCANCEL);
             ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dlg); }));
         }
-        PostMessageA(main, WM_COMMAND, 205, 0);
+        PressExit(main);
         EXPECT_EQ(app.WaitExit(), 0);
 
         // Yes remembers the new folder as the program writes it (REG_SZ; the

@@ -100,10 +100,11 @@ TEST(RealProgram, ReplacedTexturesAreBackedUpAnewAndTheirEarlierOriginalsKept)
     EXPECT_EQ(box.caption, "Replaced Textures");
     EXPECT_STREQ(IconName(box.icon), "question");
     EXPECT_EQ(box.text.compare(0, asked.size(), asked), 0) << box.text;
-    ASSERT_TRUE(Answer(app, IDOK, &box));
+    // (It offers the whole list of the 50: not wanted here.)
+    ASSERT_TRUE(Answer(app, IDNO, &box));
     EXPECT_EQ(box.caption, "Task Completed");
     EXPECT_EQ(box.text, "Night light flicker removed from 2,950 of 3,000 textures.\n\nNot converted: " +
-                            twenty + " and 30 more.");
+                            twenty + " and 30 more.\n\nShow the whole list?");
     CaughtBox extra;
     EXPECT_FALSE(app.WaitMessageBox(&extra, NULL, 500)) << "one box more: " << extra.text;
     EXPECT_TRUE(Digests(textures) == texturesBefore) << "a texture changed";

@@ -45,7 +45,7 @@ fs=$("$objdump" -d "$exe" | grep -oE '%fs:[^,[:space:]]*' | grep -Ev '^%fs:0x(18
 
 # ASLR needs the relocations kept.
 reloc=$(awk '/^Entry 5 / {print $3}' <<<"$hdr")
-[ -n "$reloc" ] && (( 16#$reloc > 0 )) || bad "no base relocations"
+if [ -z "$reloc" ] || (( 16#$reloc == 0 )); then bad "no base relocations"; fi
 grep -q 'relocations stripped' <<<"$hdr" && bad "relocations stripped"
 
 # Stripped: no DWARF, no symbol table (they live in Stedlite.debug).

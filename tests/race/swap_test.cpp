@@ -30,6 +30,9 @@
 
 using namespace testsupport;
 using e2e::Press;
+using e2e::PressExit;
+using e2e::StartRestore;
+using e2e::StartRun;
 using e2e::Stedlite;
 
 namespace {
@@ -451,12 +454,12 @@ TEST(SwappedFolders, NoRenameDuringARunOrARestoreGetsThrough)
                 dlg = e2e::ListAll(app, total, {});
                 ASSERT_NE(dlg, (HWND)NULL);
                 done = [&] { return CountFiles(f.backup); };
-                Press(dlg, IDC_CONVERT_RUN);
+                StartRun(dlg);
             } else {
                 HWND main = app.WaitMainWindow();
                 ASSERT_NE(main, (HWND)NULL);
                 done = [&] { return CountRestored(f.textures); };
-                PostMessageA(main, WM_COMMAND, IDC_RESTORE_FS98, 0);
+                StartRestore(main);
             }
             started = GetTickCount();
             ASSERT_TRUE(WaitFor(app, done, target, &atAttack))
@@ -467,7 +470,7 @@ TEST(SwappedFolders, NoRenameDuringARunOrARestoreGetsThrough)
             watcher.Stop();
             // Still at work after every try: the tries came in the middle of it.
             afterAttack = done();
-            boxes = Boxes(app, row.op == RUN ? "Task Completed" : "Restore Flicker files", &closed);
+            boxes = Boxes(app, row.op == RUN ? kRunEndCaption : kRestoreCaption, &closed);
             // Once the job has ended, nothing of it is held: while the
             // program stays open (the dialog of a run too), the user may
             // rename or move the simulator's folder.
@@ -490,7 +493,7 @@ TEST(SwappedFolders, NoRenameDuringARunOrARestoreGetsThrough)
                     Press(dlg, IDCANCEL);
                 HWND main = app.WaitMainWindow();
                 if (main != NULL)
-                    PostMessageA(main, WM_COMMAND, IDC_EXIT, 0);
+                    PressExit(main);
                 EXPECT_EQ(app.WaitExit(), 0);
             }
         }
@@ -551,10 +554,10 @@ TEST(SwappedFolders, NoRenameDuringARunOrARestoreGetsThrough)
         ASSERT_FALSE(boxes.empty());
         EXPECT_EQ(boxes.size(), 1u) << ShowBoxes(boxes);
         if (row.op == RUN) {
-            EXPECT_EQ(boxes.back().caption, "Task Completed");
+            EXPECT_EQ(boxes.back().caption, kRunEndCaption);
             EXPECT_EQ(boxes.back().text, "Night light flicker removed.");
         } else {
-            EXPECT_EQ(boxes.back().caption, "Restore Flicker files");
+            EXPECT_EQ(boxes.back().caption, kRestoreCaption);
             EXPECT_EQ(boxes.back().text, Restored((int)total).text);
         }
         EXPECT_EQ(boxes.back().icon, (UINT)MB_ICONINFORMATION) << IconName(boxes.back().icon);

@@ -162,7 +162,8 @@ def check_readme(lines, entries):
     if not messages:
         return ["README.TXT has no message section (9. Messages ...) with Message: lines"]
     table_captions = {t for n, t in entries.items() if n.startswith(CAPTION_PREFIX)}
-    patterns = {n: pattern_of(t.strip()) for n, t in entries.items()
+    # A blank line inside a text is one space in README's joined lines.
+    patterns = {n: pattern_of(re.sub(r"\s+", " ", t.strip())) for n, t in entries.items()
                 if not n.startswith(CAPTION_PREFIX)}
     for name, regex in patterns.items():
         if not any(re.fullmatch(regex, msg) for msg in messages):

@@ -496,7 +496,7 @@ TEST(RobustFields, RecoveryAroundThePathLimit)
             }
             std::string outcome;
             if (length < 260) {
-                ExpectBoxes(boxes, { { "Task Completed",
+                ExpectBoxes(boxes, { { kRunEndCaption,
                                        "Night light flicker removed. 1 texture left incomplete by "
                                        "an interrupted run was rewritten from the backup folder.",
                                        MB_ICONINFORMATION, NULL } },

@@ -35,7 +35,7 @@ row() {
   rm -f "$tmp/steps" "$tmp/out" "$tmp/err"
   (cd "$tmp" && PATH="$tmp/bin:$PATH" BUILD_DIR="$tmp/build" \
      bash "$script" "$@" >"$tmp/out" 2>"$tmp/err") || status=$?
-  local steps= what bad=0
+  local steps='' what bad=0
   [ -f "$tmp/steps" ] && steps=$(tr '\n' ' ' <"$tmp/steps")
   what="$(basename "$script") $*"
   case "$want" in

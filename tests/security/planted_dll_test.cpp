@@ -24,9 +24,6 @@ namespace {
 // Wine's own system DLLs import: under Wine those are loaded before the
 // program runs a line, which Windows does not do.
 const char* const kPlanted[] = { "uxtheme.dll", "comdlg32.dll" };
-const int kRemoveFs95 = 202;   // main window button
-const int kExit = 205;         // main window button
-const int kLocateFs95 = 341;   // View > Manually Locate FS 95 Directory
 
 std::string Lower(std::string s)
 {
@@ -130,14 +127,14 @@ TEST(PlantedDll, NeitherBesideTheExeNorThroughTheFileDialogIsLoaded)
 
     // View > Manually Locate FS 95 Directory, then Cancel. A planted DLL
     // can make the program fail here: the files are checked all the same.
-    PostMessageA(main, WM_COMMAND, kLocateFs95, 0);
+    PostMessageA(main, WM_COMMAND, kLocateFs95Menu, 0);
     HWND dlg = app.WaitWindow("Find FS95 Directory");
     EXPECT_NE(dlg, (HWND)NULL) << "the locate dialog did not open";
     if (dlg != NULL) {
         PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
         EXPECT_TRUE(PumpUntil([&] { return !IsWindow(dlg); }));
-        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, kRemoveFs95)));
-        PostMessageA(main, WM_COMMAND, kExit, 0);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, kRemoveFs95Button)));
+        PostMessageA(main, WM_COMMAND, kExitButton, 0);
     }
     EXPECT_EQ(app.WaitExit(), 0);
     app.Kill();

@@ -211,7 +211,9 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
             ExpectBoxes(boxes.boxes,
                         { { "Folder Error",
                             "ERROR : The backup folder " + backup +
-                                " is not there, so nothing was restored.",
+                                " is not there, so nothing was restored. After a fresh reinstall "
+                                "of the simulator, run the conversion once to start afresh; "
+                                "otherwise see README.TXT.",
                             MB_ICONERROR, NULL } },
                         host.wnd);
             EXPECT_FALSE(DirExists(backup));
@@ -390,7 +392,7 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
         int changed = 0;
         for (size_t i = 0; i + 1 < boxes.boxes.size(); ++i) {
             const CaughtBox& b = boxes.boxes[i];
-            EXPECT_EQ(b.caption, "Restore Flicker files");
+            EXPECT_EQ(b.caption, kRestoreCaption);
             EXPECT_EQ(b.icon, (UINT)MB_ICONERROR);
             bool named = false;
             for (const Entry& e : entries)
@@ -399,7 +401,7 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
             ++changed;
         }
         const CaughtBox& r = boxes.boxes.back();
-        EXPECT_EQ(r.caption, "Restore Flicker files");
+        EXPECT_EQ(r.caption, kRestoreCaption);
         // Past three, the final box names them all, each such a texture.
         const FinalBox restored = SplitFinal(r.text);
         EXPECT_LE(changed, 3) << ShowBoxes(boxes.boxes);
@@ -425,17 +427,30 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
             EXPECT_EQ(r.icon, (UINT)MB_ICONINFORMATION);
             EXPECT_EQ(differ, 0) << "success reported, yet a texture differs from its backup";
         } else {
-            int k = 0, n = 0;
-            ASSERT_EQ(sscanf(restored.end.c_str(),
-                             "Restore operation completed, but %d of %d files could not be copied back.",
-                             &k, &n),
-                      2)
-                << r.text;
+            // The changed textures counted apart from those not copied back.
+            int kept = 0, n = 0, notCopied = 0;
+            const char partly[] =
+                "Restore operation completed, but %d of %d files could not be copied back.%n";
+            const char keptOnly[] = "Restore operation completed, but %d of %d files had been "
+                                    "changed since they were converted, so they were left as they "
+                                    "are.%n";
+            const char both[] = "Restore operation completed, but %d of %d files had been changed "
+                                "since they were converted, so they were left as they are, and %d "
+                                "more could not be copied back.%n";
+            int end = 0;
+            const int len = (int)restored.end.size();
+            const char* got = restored.end.c_str();
+            bool parsed = (sscanf(got, partly, &notCopied, &n, &end) == 2 && end == len) ||
+                          (notCopied = 0, sscanf(got, keptOnly, &kept, &n, &end) == 2 && end == len) ||
+                          (sscanf(got, both, &kept, &n, &notCopied, &end) == 3 && end == len &&
+                           kept > 0 && notCopied > 0);
+            ASSERT_TRUE(parsed) << r.text;
             EXPECT_EQ(r.icon, (UINT)MB_ICONWARNING);
             EXPECT_EQ(n, (int)inBackup.size());
+            int k = kept + notCopied;
             EXPECT_GE(k, 1);
             EXPECT_GE(k, differ);
-            EXPECT_GE(k, changed);
+            EXPECT_EQ(kept, changed) << r.text;
             EXPECT_LE(k, n);
         }
 
@@ -482,7 +497,9 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
         else
             EXPECT_EQ(again.end,
                       "Restore operation completed, but " + std::to_string(left.size()) + " of " +
-                          std::to_string(inBackup.size()) + " files could not be copied back.");
+                          std::to_string(inBackup.size()) +
+                          " files had been changed since they were converted, so they were left "
+                          "as they are.");
         for (const Entry& e : entries) {
             SCOPED_TRACE(e.name + " (" + kFaultNames[e.fault] + ")");
             std::string now;

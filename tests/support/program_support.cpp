@@ -51,20 +51,28 @@ CaughtBox About(const char* caption, const std::string& text)
     return { caption, text, MB_ICONINFORMATION, NULL };
 }
 
-const CaughtBox kDone = { "Task Completed", "Night light flicker removed.", MB_ICONINFORMATION,
+const CaughtBox kDone = { kRunEndCaption, "Night light flicker removed.", MB_ICONINFORMATION,
                           NULL };
 
 CaughtBox Partly(int converted, int listed)
 {
-    return { converted == 0 ? "Nothing Converted" : "Task Completed",
+    return { converted == 0 ? "Nothing Converted" : kRunEndCaption,
              "Night light flicker removed from " + Thousands(converted) + " of " +
                  Thousands(listed) + " textures.",
              MB_ICONWARNING, NULL };
 }
 
-FinalBox SplitFinal(const std::string& text)
+const char kShowWholeList[] = "\n\nShow the whole list?";
+
+FinalBox SplitFinal(const std::string& whole)
 {
-    FinalBox box = { text, {}, 0 };
+    std::string text = whole;
+    const std::string question = kShowWholeList;
+    bool offers = text.size() > question.size() &&
+                  text.compare(text.size() - question.size(), question.size(), question) == 0;
+    if (offers)
+        text.resize(text.size() - question.size());
+    FinalBox box = { text, {}, 0, offers };
     size_t blank = text.find("\n\n");
     if (blank == std::string::npos)
         return box;
@@ -113,7 +121,7 @@ CaughtBox Restored(int copied)
         text += ": 1 file copied back";
     else if (copied > 1)
         text += ": " + Thousands(copied) + " files copied back";
-    return { "Restore Flicker files", text + ".", MB_ICONINFORMATION, NULL };
+    return { kRestoreCaption, text + ".", MB_ICONINFORMATION, NULL };
 }
 
 Edition* InstallEdition(EditionId id, const std::string& install)

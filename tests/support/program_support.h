@@ -42,12 +42,15 @@ CaughtBox Partly(int converted, int listed);
 
 // A job's final box taken apart: the end's own text, and the names its list
 // of what was not done gives, with the count of "and N more" (no names and
-// 0 when it has no list).
+// 0 when it has no list), and whether it ends by offering the whole list
+// ("Show the whole list?", then Yes and No).
 struct FinalBox {
     std::string end;
     std::vector<std::string> names;
     int more;
+    bool offers;
 };
+extern const char kShowWholeList[];  // that question, its blank line first
 FinalBox SplitFinal(const std::string& text);
 
 // A count as the program writes it: "2,014".

@@ -793,6 +793,43 @@ BoxCatcher::~BoxCatcher()
     g_catcher = NULL;
 }
 
+void PressKeys(const std::vector<WORD>& keys)
+{
+    std::vector<INPUT> in;
+    for (size_t i = 0; i < keys.size() * 2; ++i) {
+        bool up = i >= keys.size();
+        INPUT one = {};
+        one.type = INPUT_KEYBOARD;
+        one.ki.wVk = keys[up ? keys.size() * 2 - 1 - i : i];
+        one.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        in.push_back(one);
+    }
+    SendInput((UINT)in.size(), in.data(), sizeof(INPUT));
+}
+
+std::string ClipboardText()
+{
+    std::string text;
+    if (!OpenClipboard(NULL))
+        return text;
+    HANDLE data = GetClipboardData(CF_TEXT);
+    const char* locked = data != NULL ? (const char*)GlobalLock(data) : NULL;
+    if (locked != NULL) {
+        text.assign(locked, strnlen(locked, GlobalSize(data)));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+void EmptyClipboardNow()
+{
+    if (OpenClipboard(NULL)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+}
+
 bool PumpUntil(const std::function<bool()>& pred, DWORD timeoutMs)
 {
     DWORD start = GetTickCount();

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ids.h"
+
 namespace testsupport {
 
 // The registry keys and default texture names the program must use, written
@@ -188,6 +190,14 @@ bool IsMessageBox(HWND hwnd);
 CaughtBox ReadMessageBox(HWND hwnd);
 
 std::string WindowText(HWND hwnd);
+
+// Keys as a keyboard makes them, to whatever has the focus (in any
+// process): each pressed in turn, then let go in reverse.
+void PressKeys(const std::vector<WORD>& keys);
+// The clipboard's text (CF_TEXT), "" when it holds none; EmptyClipboardNow
+// clears it.
+std::string ClipboardText();
+void EmptyClipboardNow();
 
 // Pumps this thread's messages until pred() holds or timeoutMs pass.
 bool PumpUntil(const std::function<bool()>& pred, DWORD timeoutMs = 5000);

@@ -22,6 +22,7 @@ if ! { [ "${1-}" = template ] && [ $# -eq 2 ]; } && ! { [ "${1-}" = run ] && [ $
   exit 2
 fi
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../../scripts/wine-env.sh
 source "$here/../../scripts/wine-env.sh"
 
 case "$1" in

@@ -111,7 +111,7 @@ TEST(Recovery, EachTextureAndBackupState)
         ASSERT_TRUE(WriteFileBytes(in.Backup("URBAN.R8"), MakeTexture(kTextureSize, 9)));
 
         // Nothing listed: only the recovery is at work.
-        ExpectBoxes(in.Run({}), { { "Task Completed", c.recovered ? kOne : kNone,
+        ExpectBoxes(in.Run({}), { { kRunEndCaption, c.recovered ? kOne : kNone,
                                   MB_ICONINFORMATION, NULL } },
                     in.host.wnd);
 
@@ -153,7 +153,7 @@ TEST(Recovery, CountedInTheFinalMessageOfARerun)
     ASSERT_TRUE(WriteFileBytes(in.Texture("URBAN.R8"), originals[3]));
 
     ExpectBoxes(in.Run(names),
-                { { "Task Completed",
+                { { kRunEndCaption,
                     "Night light flicker removed. 2 textures left incomplete by an interrupted "
                     "run were rewritten from the backup folder.",
                     MB_ICONINFORMATION, NULL } },
@@ -181,7 +181,7 @@ TEST(Recovery, ARunThatConvertsNoneOfItsListStillSaysWhatItRecovered)
     // The missing name's own box, then the end.
     ASSERT_EQ(boxes.size(), 2u) << ShowBoxes(boxes);
     ExpectBox(boxes.back(),
-              { "Task Completed",
+              { kRunEndCaption,
                 "Night light flicker removed from 0 of 1 textures. 1 texture left incomplete by "
                 "an interrupted run was rewritten from the backup folder.",
                 MB_ICONWARNING, in.host.wnd });

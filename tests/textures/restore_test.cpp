@@ -124,7 +124,7 @@ TEST_F(Restore, TwiceIsOnce)
     Converted({ "CITY.R8", "URBAN.R8", "BURB.R8" });
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        ExpectRestore(ed, "Restore Flicker files", Restored((int)backups.size()).text,
+        ExpectRestore(ed, kRestoreCaption, Restored((int)backups.size()).text,
                   MB_ICONINFORMATION);
         for (const auto& b : backups)
             ExpectRestored(b.first);
@@ -164,7 +164,7 @@ TEST_F(Restore, WorkingNameTakenIsLeftAlone)
         p.plant(at);
         std::map<std::string, std::string> before = FolderTree(textures);
         DWORD attrs = GetFileAttributesA(at.c_str());
-        ExpectRestore(ed, "Restore Flicker files", Restored((int)backups.size()).text, MB_ICONINFORMATION);
+        ExpectRestore(ed, kRestoreCaption, Restored((int)backups.size()).text, MB_ICONINFORMATION);
         for (const auto& b : backups)
             ExpectRestored(b.first);
         // Nothing else changed or added in the texture folder.
@@ -184,7 +184,7 @@ TEST_F(Restore, ReadOnlyBackupGivesReadOnlyTexture)
 {
     Converted({ "CITY.R8", "URBAN.R8" });
     ASSERT_TRUE(SetFileAttributesA((backup + "\\CITY.R8").c_str(), FILE_ATTRIBUTE_READONLY));
-    ExpectRestore(ed, "Restore Flicker files", Restored((int)backups.size()).text, MB_ICONINFORMATION);
+    ExpectRestore(ed, kRestoreCaption, Restored((int)backups.size()).text, MB_ICONINFORMATION);
     for (const auto& b : backups)
         ExpectRestored(b.first);
     EXPECT_NE(GetFileAttributesA((textures + "\\CITY.R8").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
@@ -226,7 +226,7 @@ TEST_F(Restore, EveryR8FileIsCopiedAndNothingElse)
     ASSERT_TRUE(WriteFileBytes(backup + "\\lower.r8", backups["lower.r8"]));
     ASSERT_TRUE(WriteFileBytes(backup + "\\README.TXT", "notes"));
     MakeDir(backup + "\\FOLDER.R8");
-    ExpectRestore(ed, "Restore Flicker files", Restored((int)backups.size()).text,
+    ExpectRestore(ed, kRestoreCaption, Restored((int)backups.size()).text,
               MB_ICONINFORMATION);
     for (const auto& b : backups)
         ExpectRestored(b.first);
@@ -237,12 +237,14 @@ TEST_F(Restore, EveryR8FileIsCopiedAndNothingElse)
 TEST_F(Restore, StoredFolderGoneOrEmpty)
 {
     Converted({});
-    ExpectRestore(ed, "Restore Flicker files", "Restore operation completed.",
+    ExpectRestore(ed, kRestoreCaption, "Restore operation completed.",
               MB_ICONINFORMATION);
     // Gone is not empty: no success is claimed, and the folder is not made.
     RemoveTree(backup);
     ExpectRestore(ed, "Folder Error",
-                  "ERROR : The backup folder " + backup + " is not there, so nothing was restored.",
+                  "ERROR : The backup folder " + backup + " is not there, so nothing was restored. "
+                  "After a fresh reinstall of the simulator, run the conversion once to start "
+                  "afresh; otherwise see README.TXT.",
                   MB_ICONERROR);
     EXPECT_FALSE(DirExists(backup));
 }
@@ -256,9 +258,31 @@ TEST_F(Restore, FailedCopiesAreCountedAndTheRestGoOn)
     HANDLE locked = CreateFileA((textures + "\\C.R8").c_str(), GENERIC_READ, 0, NULL,
                                 OPEN_EXISTING, 0, NULL);
     ASSERT_NE(locked, INVALID_HANDLE_VALUE);
-    ExpectRestore(ed, "Restore Flicker files",
+    ExpectRestore(ed, kRestoreCaption,
               "Restore operation completed, but 2 of 4 files could not be copied back.",
               MB_ICONWARNING);
+    // With a texture an add-on replaced besides: counted apart, and kept.
+    Converted({ "E.R8" });
+    const std::string addOn = MakeTexture(65536, 99);
+    ASSERT_TRUE(WriteFileBytes(textures + "\\E.R8", addOn));
+    {
+        BoxCatcher catcher;
+        RestoreAndShow(ed, owner);
+        ExpectBoxes(catcher.boxes,
+                    { { kRestoreCaption,
+                        "ERROR : The file E.R8 was changed after it was converted, so it was not "
+                        "restored.",
+                        MB_ICONERROR, NULL },
+                      { kRestoreCaption,
+                        "Restore operation completed, but 1 of 5 files had been changed since they "
+                        "were converted, so they were left as they are, and 2 more could not be "
+                        "copied back.",
+                        MB_ICONWARNING, NULL } },
+                    owner);
+    }
+    std::string replaced;
+    EXPECT_TRUE(ReadFileBytes(textures + "\\E.R8", &replaced) && replaced == addOn);
+    ASSERT_TRUE(WriteFileBytes(textures + "\\E.R8", Remapped(backups["E.R8"])));
     CloseHandle(locked);
     ExpectRestored("A.R8");
     ExpectRestored("D.R8");
@@ -267,7 +291,7 @@ TEST_F(Restore, FailedCopiesAreCountedAndTheRestGoOn)
     EXPECT_TRUE(ReadFileBytes(textures + "\\C.R8", &now) && now == Remapped(backups["C.R8"]));
     // Once the obstacles are gone, a restore brings everything back.
     RemoveDirectoryA((textures + "\\B.R8").c_str());
-    ExpectRestore(ed, "Restore Flicker files", Restored((int)backups.size()).text,
+    ExpectRestore(ed, kRestoreCaption, Restored((int)backups.size()).text,
               MB_ICONINFORMATION);
     for (const auto& b : backups)
         ExpectRestored(b.first);
@@ -333,7 +357,7 @@ TEST_F(Restore, StoredFolderTooLongToSearch)
         std::string folder = tmp.path() + "\\";
         folder += std::string(length - folder.size(), 'f');
         RegistrySandbox::SetString(HKEY_USERS, kSettingsKey, "Path", folder, false);
-        ExpectRestore(ed, "Restore Flicker files",
+        ExpectRestore(ed, kRestoreCaption,
                   "ERROR : The backup folder could not be searched, so no texture was restored.",
                   MB_ICONERROR);
     }
@@ -394,11 +418,12 @@ TEST_F(Restore, OnlyWhatARunWroteIsReplaced)
         RestoreAndShow(ed, owner);
         if (c.reported)
             ExpectBoxes(catcher.boxes,
-                        { { "Restore Flicker files",
+                        { { kRestoreCaption,
                             "ERROR : The file CITY.R8 was changed after it was converted, so it was not restored.",
                             MB_ICONERROR, NULL },
-                          { "Restore Flicker files",
-                            "Restore operation completed, but 1 of 2 files could not be copied back.",
+                          { kRestoreCaption,
+                            "Restore operation completed, but 1 of 2 files had been changed since "
+                            "they were converted, so they were left as they are.",
                             MB_ICONWARNING, NULL } },
                         owner);
         else
@@ -451,12 +476,13 @@ TEST_F(Restore, AnotherInstallKeepsItsOwnTextures)
     std::vector<CaughtBox> want;
     for (const std::string& n : InListingOrder())
         if (own.count(n))
-            want.push_back({ "Restore Flicker files",
+            want.push_back({ kRestoreCaption,
                              "ERROR : The file " + n +
                                  " was changed after it was converted, so it was not restored.",
                              MB_ICONERROR, NULL });
-    want.push_back({ "Restore Flicker files",
-                     "Restore operation completed, but 3 of 4 files could not be copied back.",
+    want.push_back({ kRestoreCaption,
+                     "Restore operation completed, but 3 of 4 files had been changed since they "
+                     "were converted, so they were left as they are.",
                      MB_ICONWARNING, NULL });
     ExpectBoxes(catcher.boxes, want, owner);
     for (const auto& o : own) {
@@ -492,9 +518,9 @@ TEST_F(Restore, NamesWithPathPartsOrOfDevicesAreRefused)
             refused.push_back(n);
     ASSERT_EQ(refused.size(), 5u) << "Wine lists the names as they are";
     for (size_t i = 0; i < 3; ++i)
-        want.push_back({ "Restore Flicker files",
+        want.push_back({ kRestoreCaption,
                          "ERROR : The file " + refused[i] + " could not be opened.", MB_ICONERROR, NULL });
-    want.push_back(NamingAll({ "Restore Flicker files",
+    want.push_back(NamingAll({ kRestoreCaption,
                                "Restore operation completed, but 5 of 6 files could not be copied back.",
                                MB_ICONWARNING, NULL },
                              "Not copied back", refused));

@@ -23,6 +23,7 @@ if [ $# -lt 3 ]; then
   exit 2
 fi
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../../scripts/wine-env.sh
 source "$here/../../scripts/wine-env.sh"
 template=$1
 v=$2
