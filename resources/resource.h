@@ -109,6 +109,10 @@
 #define IDS_RUN_BACKUP_HELD               1136
 #define IDS_RUN_BACKUP_HELD_UNNAMED       1137
 #define IDS_RUN_STOPPED                   1150
+#define IDS_SPELLING                      1160
+#define IDS_SPELLING_UNNAMED              1161
+#define IDS_SPELLING_MOVED                1162
+#define IDS_SPELLING_MOVED_UNNAMED        1163
 
 // A restore.
 #define IDS_RESTORE_DONE                  1200
@@ -130,6 +134,8 @@
 #define IDS_RESTORE_BACKUP_HELD           1236
 #define IDS_RESTORE_BACKUP_HELD_UNNAMED   1237
 #define IDS_RESTORE_STOPPED               1250
+#define IDS_RESTORE_FOLDER                1260
+#define IDS_RESTORE_FOLDER_UNNAMED        1261
 
 // The dialogs' own.
 #define IDS_LONG_NAME                     1300

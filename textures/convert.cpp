@@ -12,6 +12,7 @@
 #include "files.h"
 #include "hold.h"
 #include "remap.h"
+#include "spelling.h"
 #include "outcome.h"
 #include "recovery.h"
 #include "../resources/resource.h"
@@ -28,6 +29,10 @@ struct RunFolders {
     bool backupUsable;
     // Both folders and every folder above them, for the whole run.
     HeldFolders held;
+    // The names the texture folder holds in more than one spelling.
+    Spellings spellings;
+    // What the run's renames are proved against.
+    RenameProof proof;
 };
 
 // A texture whose name is already backed up was left in place by its move.
@@ -141,6 +146,8 @@ bool PrepareRun(Edition* ed, const Reporter* rep, RunFolders* run)
 {
     run->backupUsable = false;
     InitHeld(&run->held);
+    InitSpellings(&run->spellings);
+    InitRenameProof(&run->proof);
     if (!TextureFolder(ed, run->texture))
         run->texture[0] = '\0';  // each name's path is then refused as too long
     if (!HoldRunWays(ed, rep, run))
@@ -160,8 +167,10 @@ bool PrepareRun(Edition* ed, const Reporter* rep, RunFolders* run)
             !HoldRunWays(ed, rep, run))
             return false;
     }
+    if (run->texture[0] != '\0')
+        FindSpellings(&run->spellings, run->texture);
     run->backupUsable = ed->backupFolder[0] != '\0' && HoldBackupFolder(run, ed->backupFolder) &&
-                        !(run->texture[0] != '\0' && SameFile(run->texture, ed->backupFolder));
+                        !(run->texture[0] != '\0' && SameFile(run->texture, ed->backupFolder, &run->proof));
     return true;
 }
 
@@ -209,10 +218,11 @@ bool BuildPaths(const Edition* ed, const RunFolders& run, const Reporter* rep, c
 // file that was checked and read. A short file is refused: it would be
 // written out with bytes of another texture; so is a longer one, whose end
 // would be cut off without a word.
-HANDLE ReadTexture(Edition* ed, const Reporter* rep, const char* path, const char* name, bool* writable)
+HANDLE ReadTexture(Edition* ed, const Reporter* rep, const char* path, const char* name, bool* writable,
+                   bool* movable)
 {
     bool link = false;
-    HANDLE file = OpenToRewrite(path, &link, writable);
+    HANDLE file = OpenToRewrite(path, &link, writable, movable);
     if (link) {
         ReportName(rep, IDS_FILE_LINK, name, OUTCOME_FILE);
         return INVALID_HANDLE_VALUE;
@@ -247,22 +257,43 @@ HANDLE ReadTexture(Edition* ed, const Reporter* rep, const char* path, const cha
 }
 
 // The texture was moved into the backup folder: its converted form is
-// written as a new file. A file already standing at its name means the move
-// left it where it was (its "backup" is the texture itself, under another
-// name): it has no backup and is not touched.
-bool WriteMoved(Edition* ed, const Reporter* rep, const char* texturePath, const char* name)
+// written as a new file. A file already standing at its name (another
+// spelling of it in a folder that tells case, or one made since the move)
+// means it cannot be written: the backup, still open on `moved` where the
+// system moves open files, is put back under the texture's name where it
+// can be, and the report says where it stands. `moved` is closed here.
+bool WriteMoved(Edition* ed, const Reporter* rep, const char* texturePath, const char* name,
+                HANDLE moved, RenameProof* proof)
 {
     bool link = false;
     HANDLE file = OpenNoLink(texturePath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
                              CREATE_NEW, &link);
-    if (file == INVALID_HANDLE_VALUE) {
-        if (IsFile(texturePath))
-            ReportName(rep, IDS_BACKUP_FAILED, name, OUTCOME_FILE);
-        else
-            ReportPlain(rep, IDS_CREATE_FAILED, OUTCOME_FILE);
+    if (file != INVALID_HANDLE_VALUE) {
+        if (moved != INVALID_HANDLE_VALUE)
+            CloseHandle(moved);
+        return WriteConverted(ed, rep, file);
+    }
+    DWORD err = GetLastError();
+    bool standing = err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS || IsFile(texturePath);
+    if (!standing) {
+        if (moved != INVALID_HANDLE_VALUE)
+            CloseHandle(moved);
+        ReportPlain(rep, IDS_CREATE_FAILED, OUTCOME_FILE);
         return false;
     }
-    return WriteConverted(ed, rep, file);
+    // The texture itself still at its name: the backup's name was its own
+    // under another spelling of the path, and it was never backed up.
+    if (moved != INVALID_HANDLE_VALUE && IsOpenFileAt(moved, texturePath, proof)) {
+        CloseHandle(moved);
+        ReportName(rep, IDS_BACKUP_FAILED, name, OUTCOME_FILE);
+        return false;
+    }
+    bool back = moved != INVALID_HANDLE_VALUE && RenameByHandle(moved, texturePath, false) &&
+                IsOpenFileAt(moved, texturePath, proof);
+    if (moved != INVALID_HANDLE_VALUE)
+        CloseHandle(moved);
+    ReportName(rep, back ? IDS_SPELLING : IDS_SPELLING_MOVED, name, OUTCOME_FILE);
+    return false;
 }
 
 // The move failed: the texture is still in place, open on `file` (closed
@@ -289,7 +320,7 @@ bool RewriteInPlace(Edition* ed, const Reporter* rep, HANDLE file, bool writable
 // Converts entry `index` of the list. True only when its converted block was
 // written in full. The original is never written over before a backup of that
 // name exists, so a kill at any moment leaves it in one folder or the other.
-bool ConvertEntry(Edition* ed, const Reporter* rep, const RunFolders& run, const char* listed)
+bool ConvertEntry(Edition* ed, const Reporter* rep, RunFolders& run, const char* listed)
 {
     char name[NAME_CAP];
     char texturePath[FOLDER_CAP];
@@ -298,7 +329,8 @@ bool ConvertEntry(Edition* ed, const Reporter* rep, const RunFolders& run, const
         !BuildPaths(ed, run, rep, name, texturePath, backupPath))
         return false;
     bool writable = false;
-    HANDLE file = ReadTexture(ed, rep, texturePath, name, &writable);
+    bool movable = false;
+    HANDLE file = ReadTexture(ed, rep, texturePath, name, &writable, &movable);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     if (!run.backupUsable) {
@@ -306,20 +338,33 @@ bool ConvertEntry(Edition* ed, const Reporter* rep, const RunFolders& run, const
         ReportName(rep, IDS_BACKUP_FAILED, name, OUTCOME_FILE);
         return false;
     }
-    // The texture stays open (shared for deleting) while it is moved: moved,
-    // it is the backup and is let go; not moved, it is rewritten through
-    // this handle or not at all. Where open files cannot be moved (Windows
-    // 95, 98 and ME, which have no links to follow) it is let go for the
-    // move and opened again for a rewrite in place.
-    bool keepOpen = CanMoveOpenFiles();
-    if (!keepOpen)
+    // Another spelling of the name in the folder (one that tells case)
+    // would meet the converted file's write after the move: refused first.
+    if (HasOtherSpelling(run.spellings, name)) {
         CloseHandle(file);
-    if (MoveFileA(texturePath, backupPath)) {
-        if (keepOpen)
-            CloseHandle(file);
-        return WriteMoved(ed, rep, texturePath, name);
+        ReportName(rep, IDS_SPELLING, name, OUTCOME_FILE);
+        return false;
     }
-    if (!keepOpen) {
+    // The texture stays open while it is moved, by this handle: moved, it
+    // is the backup, proved to stand at the backup's name; not moved, it is
+    // rewritten through this handle or not at all. Where open files cannot
+    // be moved (Windows 95, 98 and ME, which have no links to follow) it is
+    // let go for a move by name and opened again for a rewrite in place.
+    if (CanMoveOpenFiles()) {
+        if (movable && RenameByHandle(file, backupPath, false)) {
+            // A rename carried out by the old path would have moved whatever
+            // was put there since the check: nothing is written then.
+            if (!IsOpenFileAt(file, backupPath, &run.proof)) {
+                CloseHandle(file);
+                ReportName(rep, IDS_BACKUP_FAILED, name, OUTCOME_FILE);
+                return false;
+            }
+            return WriteMoved(ed, rep, texturePath, name, file, &run.proof);
+        }
+    } else {
+        CloseHandle(file);
+        if (MoveFileA(texturePath, backupPath))
+            return WriteMoved(ed, rep, texturePath, name, INVALID_HANDLE_VALUE, &run.proof);
         bool link = false;
         file = OpenToRewrite(texturePath, &link, &writable);
         if (file == INVALID_HANDLE_VALUE) {
@@ -371,7 +416,7 @@ int ConvertReplaced(Edition* ed, const Reporter* rep, RunFolders* run, const cha
         int entry = replaced->entries[i];
         char backupPath[FOLDER_CAP];
         if (JoinFilePath(backupPath, ed->backupFolder, "\\", names[entry]))
-            MoveEarlierBackup(backupPath, folder, names[entry]);
+            MoveEarlierBackup(backupPath, folder, names[entry], &run->proof);
         bool ok = ConvertEntry(ed, rep, *run, names[entry]);
         if (ok)
             ++converted;
@@ -454,4 +499,5 @@ void RunConversion(Edition* ed, const char* const* names, int count, const Repor
             ReportRunEnd(rep, converted, count + unrecovered, recovered);
     }
     ReleaseHeld(&run.held);
+    FreeSpellings(&run.spellings);
 }

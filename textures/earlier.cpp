@@ -41,22 +41,6 @@ bool PassAsk(void* ctx, const Outcome* question)
     return AskYesNo(((Replaced*)ctx)->outer, question);
 }
 
-// The identity of an open file or of the file at a path.
-bool SameIdentity(HANDLE file, const char* path)
-{
-    BY_HANDLE_FILE_INFORMATION a, b;
-    bool link = false;
-    HANDLE there = OpenNoLink(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              OPEN_EXISTING, &link);
-    if (there == INVALID_HANDLE_VALUE)
-        return false;
-    bool same = GetFileInformationByHandle(file, &a) && GetFileInformationByHandle(there, &b) &&
-                a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-                a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
-    CloseHandle(there);
-    return same;
-}
-
 }  // namespace
 
 void InitReplaced(Replaced* r, const Reporter* outer, int listed)
@@ -123,33 +107,30 @@ bool AskKeepEarlier(const Reporter* rep, const Replaced* r, const char* const* n
     return AskYesNo(rep, &ask);
 }
 
-bool MoveEarlierBackup(const char* backupPath, const char* folder, const char* name)
+bool MoveEarlierBackup(const char* backupPath, const char* folder, const char* name,
+                       RenameProof* proof)
 {
     char destination[FOLDER_CAP];
     if (!JoinFilePath(destination, folder, "\\", name))
         return false;
-    // Held open, shared for deleting, while it is moved, and the moved file
-    // then proved to be the one held: a file swapped in under its name
-    // meanwhile would be seen. Where open files cannot be moved (Windows
-    // 95, 98 and ME, which have no links) it is checked by name only.
-    // (A rename through the handle itself, with the same proof, is the
-    // better form where the system has it; this is the move by name the
-    // run's own moves make until files.* offers that rename.)
+    // Moved by the handle it was checked on (no link, one name), never over
+    // a file there, and proved to stand at its new name: a rename carried
+    // out by the old path would have moved whatever was put there since.
+    // Where open files cannot be moved (Windows 95, 98 and ME, which have
+    // no links) it is let go and moved by name.
     bool link = false;
-    bool keepOpen = CanMoveOpenFiles();
-    HANDLE file = OpenNoLink(backupPath, GENERIC_READ,
-                             FILE_SHARE_READ | (keepOpen ? FILE_SHARE_DELETE : 0), OPEN_EXISTING,
-                             &link);
+    bool writable = false;
+    bool movable = false;
+    HANDLE file = OpenToRewrite(backupPath, &link, &writable, &movable);
     if (file == INVALID_HANDLE_VALUE)
         return false;
-    if (!keepOpen)
+    if (!CanMoveOpenFiles()) {
         CloseHandle(file);
-    // MoveFileA never replaces a file that is there.
-    bool moved = MoveFileA(backupPath, destination) != FALSE;
-    if (keepOpen) {
-        moved = moved && SameIdentity(file, destination);
-        CloseHandle(file);
+        return MoveFileA(backupPath, destination) != FALSE;
     }
+    bool moved = movable && RenameByHandle(file, destination, false) &&
+                 IsOpenFileAt(file, destination, proof);
+    CloseHandle(file);
     return moved;
 }
 

@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include "files.h"
 #include "outcome.h"
 #include "text.h"
 
@@ -44,8 +45,10 @@ bool AskKeepEarlier(const Reporter* rep, const Replaced* r, const char* const* n
                     const char* leaf);
 
 // Moves the backup at `backupPath`, checked on its handle (no link, one
-// name), into `folder` under its own `name`, never over anything there.
-bool MoveEarlierBackup(const char* backupPath, const char* folder, const char* name);
+// name), into `folder` under its own `name` through that handle, never over
+// anything there; true once it is proved there (`proof`: the run's).
+bool MoveEarlierBackup(const char* backupPath, const char* folder, const char* name,
+                       RenameProof* proof);
 
 // Entries `from` on of the replaced textures, as not converted: named in
 // the job's final box, with no box of their own (the question named them).

@@ -121,20 +121,224 @@ bool CanMoveOpenFiles()
     return !IsWindows9x();
 }
 
-HANDLE OpenToRewrite(const char* path, bool* link, bool* writable)
+HANDLE OpenToRewrite(const char* path, bool* link, bool* writable, bool* movable)
 {
-    const DWORD share = FILE_SHARE_READ | (CanMoveOpenFiles() ? FILE_SHARE_DELETE : 0);
-    *writable = true;
-    HANDLE file = OpenNoLink(path, GENERIC_READ | GENERIC_WRITE, share, OPEN_EXISTING, link);
-    if (file != INVALID_HANDLE_VALUE || *link)
-        return file;
+    const DWORD del = CanMoveOpenFiles() ? DELETE : 0;
     // Read-only, or held by someone who shares reading only: read it all
-    // the same; a rewrite in place then fails as it would have.
-    DWORD err = GetLastError();
-    if (err != ERROR_ACCESS_DENIED && err != ERROR_SHARING_VIOLATION)
-        return file;
-    *writable = false;
-    return OpenNoLink(path, GENERIC_READ, share, OPEN_EXISTING, link);
+    // the same; a rewrite in place, or a move, then fails as it would have.
+    const DWORD tries[] = { GENERIC_READ | GENERIC_WRITE | del, GENERIC_READ | del, GENERIC_READ };
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (size_t i = 0; i < ARRAYSIZE(tries); ++i) {
+        if (i > 0 && tries[i] == tries[i - 1])
+            continue;
+        *writable = (tries[i] & GENERIC_WRITE) != 0;
+        if (movable != NULL)
+            *movable = (tries[i] & DELETE) != 0;
+        file = OpenNoLink(path, tries[i], FILE_SHARE_READ, OPEN_EXISTING, link);
+        if (file != INVALID_HANDLE_VALUE || *link)
+            return file;
+        DWORD err = GetLastError();
+        if (err != ERROR_ACCESS_DENIED && err != ERROR_SHARING_VIOLATION)
+            return file;
+    }
+    return file;
+}
+
+namespace {
+
+// The classes and records of the by-handle calls, the same for
+// SetFileInformationByHandle (Vista on) and ntdll's NtSetInformationFile
+// (every NT, XP included); not in the headers of the XP API level.
+const int kFileBasicInfo = 0;
+const int kFileRenameInfo = 3;
+const int kFileDispositionInfo = 4;
+const ULONG kNtFileBasicInformation = 4;
+const ULONG kNtFileRenameInformation = 10;
+const ULONG kNtFileDispositionInformation = 13;
+
+struct BasicInfo {
+    LARGE_INTEGER creationTime;  // a zero time is left as it is
+    LARGE_INTEGER lastAccessTime;
+    LARGE_INTEGER lastWriteTime;
+    LARGE_INTEGER changeTime;
+    DWORD attributes;
+};
+
+struct RenameInfo {
+    BOOLEAN replaceIfExists;
+    HANDLE rootDirectory;
+    DWORD fileNameLength;  // in bytes, without the terminating zero
+    WCHAR fileName[MAX_PATH + 8];
+};
+
+struct DispositionInfo {
+    BOOLEAN deleteFile;
+};
+
+struct IoStatusBlock {
+    union {
+        LONG status;
+        PVOID pointer;
+    };
+    ULONG_PTR information;
+};
+
+typedef BOOL(WINAPI* SetInfoByHandleProc)(HANDLE, int, LPVOID, DWORD);
+typedef LONG(NTAPI* NtSetInformationFileProc)(HANDLE, IoStatusBlock*, PVOID, ULONG, ULONG);
+typedef ULONG(NTAPI* RtlNtStatusToDosErrorProc)(LONG);
+
+template <typename Proc>
+Proc LookUp(const char* module, const char* name)
+{
+    // Both modules are in every process from its start: GetModuleHandle
+    // finds them without a search that a planted DLL could answer.
+    HMODULE m = GetModuleHandleA(module);
+    return m == NULL ? NULL
+                     : reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(GetProcAddress(m, name)));
+}
+
+struct ByHandleCalls {
+    bool looked;
+    SetInfoByHandleProc setInfo;
+    NtSetInformationFileProc ntSetInfo;
+    RtlNtStatusToDosErrorProc toDosError;
+};
+
+const ByHandleCalls& Calls()
+{
+    static ByHandleCalls calls;
+    if (!calls.looked) {
+        calls.looked = true;
+        calls.setInfo = LookUp<SetInfoByHandleProc>("kernel32.dll", "SetFileInformationByHandle");
+        calls.ntSetInfo = LookUp<NtSetInformationFileProc>("ntdll.dll", "NtSetInformationFile");
+        calls.toDosError = LookUp<RtlNtStatusToDosErrorProc>("ntdll.dll", "RtlNtStatusToDosError");
+    }
+    return calls;
+}
+
+// One record set on the handle: through kernel32 where it has the call,
+// else straight through ntdll, whose record is the same.
+bool SetInfo(HANDLE file, int win32Class, ULONG ntClass, void* info, DWORD size)
+{
+    const ByHandleCalls& calls = Calls();
+    if (calls.setInfo != NULL)
+        return calls.setInfo(file, win32Class, info, size) != FALSE;
+    if (calls.ntSetInfo == NULL) {
+        SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+        return false;
+    }
+    IoStatusBlock io = {};
+    LONG status = calls.ntSetInfo(file, &io, info, size, ntClass);
+    if (status >= 0)
+        return true;
+    SetLastError(calls.toDosError != NULL ? calls.toDosError(status) : ERROR_ACCESS_DENIED);
+    return false;
+}
+
+}  // namespace
+
+bool RenameByHandle(HANDLE file, const char* dest, bool replace)
+{
+    // The system's own form of a full path, which every version takes as
+    // it is: "\??\" and the path in UTF-16.
+    RenameInfo info = {};
+    info.replaceIfExists = replace ? TRUE : FALSE;
+    info.rootDirectory = NULL;
+    static const WCHAR kPrefix[] = { L'\\', L'?', L'?', L'\\' };
+    const int prefix = (int)ARRAYSIZE(kPrefix);
+    memcpy(info.fileName, kPrefix, prefix * sizeof(WCHAR));
+    int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, dest, -1, info.fileName + prefix,
+                                (int)ARRAYSIZE(info.fileName) - prefix);
+    if (n <= 1) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
+    info.fileNameLength = (DWORD)(prefix + n - 1) * sizeof(WCHAR);
+    return SetInfo(file, kFileRenameInfo, kNtFileRenameInformation, &info, sizeof info);
+}
+
+bool SetAttributesByHandle(HANDLE file, DWORD attrs)
+{
+    BasicInfo info = {};
+    info.attributes = attrs;
+    return SetInfo(file, kFileBasicInfo, kNtFileBasicInformation, &info, sizeof info);
+}
+
+bool DeleteByHandle(HANDLE file)
+{
+    DispositionInfo info = { TRUE };
+    return SetInfo(file, kFileDispositionInfo, kNtFileDispositionInformation, &info, sizeof info);
+}
+
+namespace {
+
+typedef LONG(NTAPI* NtQueryInformationFileProc)(HANDLE, IoStatusBlock*, PVOID, ULONG, ULONG);
+const ULONG kNtFileInternalInformation = 6;
+
+// The file's number on its volume. ntdll's internal-information record
+// comes from the handle alone; the whole record also queries the volume,
+// which under Wine costs more than the rest of a texture's file work.
+bool FileNumber(HANDLE file, ULONGLONG* number)
+{
+    static NtQueryInformationFileProc query;
+    static bool looked;
+    if (!looked) {
+        looked = true;
+        query = LookUp<NtQueryInformationFileProc>("ntdll.dll", "NtQueryInformationFile");
+    }
+    if (query != NULL) {
+        IoStatusBlock io = {};
+        LARGE_INTEGER index;
+        if (query(file, &io, &index, sizeof index, kNtFileInternalInformation) >= 0) {
+            *number = (ULONGLONG)index.QuadPart;
+            return true;
+        }
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info))
+        return false;
+    *number = ((ULONGLONG)info.nFileIndexHigh << 32) | info.nFileIndexLow;
+    return true;
+}
+
+}  // namespace
+
+void InitRenameProof(RenameProof* proof)
+{
+    proof->volumeKnown = false;
+    proof->volume = 0;
+}
+
+bool IsOpenFileAt(HANDLE file, const char* path, RenameProof* proof)
+{
+    // Its attributes only: the open takes no part in sharing, so a program
+    // holding the file neither makes the proof fail nor is disturbed.
+    HANDLE there = CreateFileA(path, FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, NULL);
+    if (there == INVALID_HANDLE_VALUE)
+        return false;
+    bool same = false;
+    if (!proof->volumeKnown) {
+        // The first proof of a job compares the volumes too, and keeps the
+        // one they share.
+        BY_HANDLE_FILE_INFORMATION a, b;
+        same = GetFileInformationByHandle(file, &a) && GetFileInformationByHandle(there, &b) &&
+               a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+               a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+        if (same) {
+            proof->volumeKnown = true;
+            proof->volume = a.dwVolumeSerialNumber;
+        }
+    } else {
+        // The same volume still: the job's folders are held, each of its
+        // files is opened without following a link straight in one of them,
+        // and a rename never leaves its volume. The numbers decide.
+        ULONGLONG a = 0, b = 0;
+        same = FileNumber(file, &a) && FileNumber(there, &b) && a == b;
+    }
+    CloseHandle(there);
+    return same;
 }
 
 bool IsFile(const char* path)
@@ -160,12 +364,17 @@ bool FileId(const char* path, BY_HANDLE_FILE_INFORMATION* info)
 
 }  // namespace
 
-bool SameFile(const char* a, const char* b)
+bool SameFile(const char* a, const char* b, RenameProof* proof)
 {
     BY_HANDLE_FILE_INFORMATION ia, ib;
-    return FileId(a, &ia) && FileId(b, &ib) &&
-           ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
-           ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+    if (!FileId(a, &ia) || !FileId(b, &ib))
+        return false;
+    bool oneVolume = ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber;
+    if (oneVolume && proof != NULL) {
+        proof->volumeKnown = true;
+        proof->volume = ia.dwVolumeSerialNumber;
+    }
+    return oneVolume && ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
 bool ReadBlock(HANDLE file, uint8_t* block, DWORD cap, DWORD* got)
@@ -188,7 +397,7 @@ bool WriteBlock(HANDLE file, const uint8_t* block, DWORD size)
     return WriteFile(file, block, size, &written, NULL) && written == size;
 }
 
-bool ForEachR8(const char* folder, R8Visitor each, void* ctx)
+bool ForEachR8(const char* folder, R8Visitor each, void* ctx, bool folders)
 {
     char pattern[FOLDER_CAP];
     if (!JoinText(pattern, sizeof pattern, folder, "\\*.r8", NULL))
@@ -204,7 +413,7 @@ bool ForEachR8(const char* folder, R8Visitor each, void* ctx)
                err == ERROR_NO_MORE_FILES || err == ERROR_DIRECTORY || err == ERROR_INVALID_NAME;
     }
     do {
-        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !each(&fd, ctx))
+        if ((folders || !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) && !each(&fd, ctx))
             break;
     } while (FindNextFileA(search, &fd));
     FindClose(search);

@@ -36,18 +36,52 @@ bool IsWindows9x();
 // Not on Windows 95, 98 and ME, which know no links or second names either.
 bool CanMoveOpenFiles();
 
-// A file to be read and, where the caller decides so, rewritten in place:
-// opened for reading and writing where it may be, else for reading only
-// (*writable tells which), never through a link, shared for reading and for
-// deleting where the system can (CanMoveOpenFiles), so that the program's
-// own move of it still works while it is open.
-HANDLE OpenToRewrite(const char* path, bool* link, bool* writable);
+// A file to be read and, where the caller decides so, rewritten in place or
+// moved: opened for reading and writing where it may be, else for reading
+// only (*writable tells which), never through a link, shared for reading
+// only. Where the system can move open files (CanMoveOpenFiles) it is
+// opened with DELETE access too, so that its move goes through this handle
+// (RenameByHandle); no other program can then rename or delete it while it
+// is open. Where DELETE is not given (a program holding it without delete
+// sharing) it is opened without, and a move of it fails as it would have;
+// *movable, when given, tells whether DELETE was given. (Wine renames by a
+// handle that lacks it, and past another handle that does not share
+// deleting: the caller asks.)
+HANDLE OpenToRewrite(const char* path, bool* link, bool* writable, bool* movable = NULL);
+
+// Steps on a file that was checked on its handle, taken through that
+// handle and never by its name again (not on Windows 95, 98 and ME, see
+// CanMoveOpenFiles, where they fail). The handle needs DELETE access for a
+// rename or a removal. Each sets the last error on failure.
+//
+// Renames the open file to `dest` (a full path in the same volume),
+// replacing a file there only when `replace` is set.
+bool RenameByHandle(HANDLE file, const char* dest, bool replace);
+// Sets the attributes of the open file.
+bool SetAttributesByHandle(HANDLE file, DWORD attrs);
+// Marks the open file for deletion when its last handle closes.
+bool DeleteByHandle(HANDLE file);
+
+// Is what stands at `path` itself (no link followed) the very file open on
+// `file`: the same volume and the same file number? A rename by handle
+// proves itself with this: a system that carries it out by the old path
+// (Wine does) would have moved whatever was put at that path meanwhile, and
+// left the open file where it was. `proof` is one job's (InitRenameProof
+// first): its first proof reads the volume, the rest compare the numbers.
+struct RenameProof {
+    bool volumeKnown;
+    DWORD volume;
+};
+void InitRenameProof(RenameProof* proof);
+bool IsOpenFileAt(HANDLE file, const char* path, RenameProof* proof);
 
 // Is there a file (not a folder) at `path`?
 bool IsFile(const char* path);
 
 // Do both paths name one file or folder, spelt the same or not?
-bool SameFile(const char* a, const char* b);
+// When both are on one volume and `proof` is given, that volume is what
+// the proofs of renames between them start from (see IsOpenFileAt).
+bool SameFile(const char* a, const char* b, RenameProof* proof = NULL);
 
 // What the handle of an open file says of it: its attributes, and, where
 // `links` and `size` are not NULL, how many names it has and its length
@@ -66,10 +100,11 @@ bool WriteBlock(HANDLE file, const uint8_t* block, DWORD size);
 typedef bool (*R8Visitor)(const WIN32_FIND_DATAA* found, void* ctx);
 
 // Calls `each` for every entry of `folder` that matches "*.r8" and is not a
-// folder. False when the folder could not be searched, which says nothing of
-// what it holds: the pattern does not fit its field, or the search failed
-// for another reason than a folder that is gone, is no folder or holds no R8
-// file (each of which is a search that found nothing).
-bool ForEachR8(const char* folder, R8Visitor each, void* ctx);
+// folder (folders too when `folders` is set). False when the folder could
+// not be searched, which says nothing of what it holds: the pattern does
+// not fit its field, or the search failed for another reason than a folder
+// that is gone, is no folder or holds no R8 file (each of which is a search
+// that found nothing).
+bool ForEachR8(const char* folder, R8Visitor each, void* ctx, bool folders = false);
 
 #endif

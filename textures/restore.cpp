@@ -37,6 +37,11 @@ struct Restoring {
     // one in the texture folder would be looked for among all its files.
     char temp[FOLDER_CAP];
     HANDLE tempHeld;
+    // The number of the next copy's name in that folder: a name something
+    // else took meanwhile is left to it.
+    unsigned nextCopy;
+    // What the restore's renames are proved against.
+    RenameProof proof;
     bool tempMade;
     bool tempTried;
     // Textures left as they are because they are neither their backup nor
@@ -198,12 +203,12 @@ Standing TextureStanding(const char* dest, HANDLE from, DWORD got)
 }
 
 // The copy takes the place of `dest`: a link standing at `dest` is
-// replaced, never written through.
-bool ReplaceWith(const char* temp, const char* dest)
+// replaced, never written through. Windows 95, 98 and ME, which have no
+// links, rename by name, and 98 has no MoveFileEx.
+bool ReplaceByName(const char* temp, const char* dest)
 {
     if (MoveFileExA(temp, dest, MOVEFILE_REPLACE_EXISTING))
         return true;
-    // Windows 98 has no MoveFileEx (and no links).
     if (GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)
         return false;
     DeleteFileA(dest);
@@ -212,25 +217,57 @@ bool ReplaceWith(const char* temp, const char* dest)
 
 // The backup copied into the restore's folder and renamed into place: the
 // texture is never left half written, and gets the backup's bytes,
-// attributes and time of last change.
+// attributes and time of last change. The copy is made, renamed, proved
+// and, when it is not put in place, removed through the handle it was made
+// on, so that nothing put at its name meanwhile is touched.
 bool CopyInto(Restoring* r, HANDLE from, DWORD got, DWORD attrs, const FILETIME& changed,
               const char* dest)
 {
-    char temp[FOLDER_CAP];
-    if (!EnsureTempFolder(r) || !JoinText(temp, sizeof temp, r->temp, "\\copy.tmp", NULL))
+    if (!EnsureTempFolder(r))
         return false;
-    HANDLE to = CreateFileA(temp, GENERIC_WRITE, 0, NULL, CREATE_NEW,
-                            attrs ? attrs : FILE_ATTRIBUTE_NORMAL, NULL);
+    const bool byHandle = CanMoveOpenFiles();
+    char temp[FOLDER_CAP];
+    HANDLE to = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 32 && to == INVALID_HANDLE_VALUE; ++attempt) {
+        char leaf[32];
+        if (FAILED(StringCchPrintfA(leaf, ARRAYSIZE(leaf), "\\copy%u.tmp", r->nextCopy)) ||
+            !JoinText(temp, sizeof temp, r->temp, leaf, NULL))
+            return false;
+        to = CreateFileA(temp, GENERIC_WRITE | (byHandle ? DELETE : 0), 0, NULL, CREATE_NEW,
+                         attrs ? attrs : FILE_ATTRIBUTE_NORMAL, NULL);
+        if (to == INVALID_HANDLE_VALUE) {
+            DWORD err = GetLastError();
+            if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS)
+                return false;
+            ++r->nextCopy;
+        }
+    }
     if (to == INVALID_HANDLE_VALUE)
         return false;
     bool ok = WriteBlock(to, g_backupBlock, got) && CopyContents(from, to) &&
               SetFileTime(to, NULL, NULL, &changed);
-    CloseHandle(to);
-    if (ok && ReplaceWith(temp, dest))
+    if (!byHandle) {
+        CloseHandle(to);
+        if (ok && ReplaceByName(temp, dest))
+            return true;
+        // Only this restore's own copy is deleted, in its own held folder.
+        SetFileAttributesA(temp, FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(temp);
+        return false;
+    }
+    bool placed = ok && RenameByHandle(to, dest, true);
+    // A rename carried out by the old path would have put whatever stood
+    // at the copy's name in the texture's place: that is not counted.
+    if (placed && IsOpenFileAt(to, dest, &r->proof)) {
+        CloseHandle(to);
         return true;
-    // Only this restore's own copy is deleted, in its own held folder.
-    SetFileAttributesA(temp, FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(temp);
+    }
+    // Whatever may stand at this copy's name now is left to it.
+    ++r->nextCopy;
+    // A read-only copy cannot be deleted until it is not.
+    SetAttributesByHandle(to, FILE_ATTRIBUTE_NORMAL);
+    DeleteByHandle(to);
+    CloseHandle(to);
     return false;
 }
 
@@ -335,8 +372,16 @@ bool RestoreFound(const WIN32_FIND_DATAA* fd, void* ctx)
         return false;
     }
     ++count->found;
-    if (!RestoreOne(count->r, fd->cFileName))
+    // A folder, or a link to one, under a backup's name holds no backup:
+    // it is named, and counted among what was not copied back.
+    if (fd->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        bool link = (fd->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        ReportName(count->r->rep, link ? IDS_RESTORE_FILE_LINK : IDS_RESTORE_FOLDER, fd->cFileName,
+                   OUTCOME_FILE);
         ++count->failed;
+    } else if (!RestoreOne(count->r, fd->cFileName)) {
+        ++count->failed;
+    }
     return true;
 }
 
@@ -365,8 +410,8 @@ void RestoreAll(Restoring* r)
     // say "N of M" (a small part of the copies' cost).
     RestoreCount count = { r, 0, 0, 0, false };
     r->changed = 0;
-    ForEachR8(r->backup, CountFound, &count.total);
-    bool searched = ForEachR8(r->backup, RestoreFound, &count);
+    ForEachR8(r->backup, CountFound, &count.total, true);
+    bool searched = ForEachR8(r->backup, RestoreFound, &count, true);
     int found = count.found;
     int failed = count.failed;
     RemoveTempFolder(r);
@@ -435,6 +480,8 @@ void RestoreFlicker(const Edition* ed, const Reporter* rep)
         r.texture = textureFolder;
         r.temp[0] = '\0';
         r.tempHeld = INVALID_HANDLE_VALUE;
+        r.nextCopy = 0;
+        InitRenameProof(&r.proof);
         r.tempMade = false;
         r.tempTried = false;
         RestoreAll(&r);

@@ -603,7 +603,10 @@ void ExpectCountsWereTheWork(const char* job)
                       << " counts were not the work done, the first: " << g_watch.ahead[0];
 }
 
+// A job's size to begin with, and the most it is grown to on a machine
+// that finishes it before its count is shown.
 const int kLongJob = 1000;
+const int kLongestJob = 16000;
 
 std::string Numbered(int i)
 {
@@ -629,19 +632,29 @@ TEST(LongJob, ARestoresCountIsItsWorkAndItsMenusAreGreyed)
     Edition* ed = GetEdition(EDITION_FS98);
     ASSERT_TRUE(ed->present);
     EstablishBackupFolder(ed);
-    // Small backups of missing textures: cheap to make, and each restored
-    // one is a texture there.
-    for (int i = 0; i < kLongJob; ++i)
-        ASSERT_TRUE(WriteFileBytes(ed->backupFolder + ("\\" + Numbered(i)), Numbered(i)));
     const std::string textures = install + "\\Texture";
-    g_watch = TitleWatch();
-    g_watch.mainWindow = true;
-    g_watch.doneNow = [&] { return FilesIn(textures, "*.r8"); };
-    Watched(w, [&] { SendMessageA(w, WM_COMMAND, IDC_RESTORE_FS98, 0); });
+    // Small backups of missing textures: cheap to make, and each restored
+    // one is a texture there. A machine fast enough to finish before the
+    // count is shown is given four times as many, afresh.
+    int total = 0;
+    for (int want = kLongJob; want <= kLongestJob; want *= 4) {
+        for (; total < want; ++total)
+            ASSERT_TRUE(WriteFileBytes(ed->backupFolder + ("\\" + Numbered(total)),
+                                       Numbered(total)));
+        for (int i = 0; i < total; ++i)
+            DeleteFileA((textures + "\\" + Numbered(i)).c_str());
+        boxes.Clear();
+        g_watch = TitleWatch();
+        g_watch.mainWindow = true;
+        g_watch.doneNow = [&] { return FilesIn(textures, "*.r8"); };
+        Watched(w, [&] { SendMessageA(w, WM_COMMAND, IDC_RESTORE_FS98, 0); });
+        if (g_watch.counts > 0)
+            break;
+    }
 
     ASSERT_EQ(boxes.boxes.size(), 1u) << ShowBoxes(boxes.boxes);
-    EXPECT_EQ(boxes.boxes[0].text, "Restore operation completed: 1,000 files copied back.");
-    EXPECT_EQ(FilesIn(textures, "*.r8"), kLongJob);
+    EXPECT_EQ(boxes.boxes[0].text, Restored(total).text);
+    EXPECT_EQ(FilesIn(textures, "*.r8"), total);
     ExpectCountsWereTheWork("restore");
     for (const std::string& e : g_watch.enabled)
         ADD_FAILURE() << e << " could be used during the restore";
@@ -664,20 +677,31 @@ TEST(LongJob, ARunsCountIsItsWork)
     const std::string textures = tmp / "FS98\\Texture";
     ListHost host;
     SetWindowTextA(host.wnd, "Converting");
-    for (int i = 0; i < kLongJob; ++i) {
-        ASSERT_TRUE(WriteFileBytes(textures + "\\" + Numbered(i), MakeTexture(65536, (unsigned)i)));
-        host.Add(Numbered(i));
-    }
     EstablishBackupFolder(ed);
     const std::string backup = ed->backupFolder;
-    g_watch = TitleWatch();
-    g_watch.doneNow = [&] { return FilesIn(backup, "*.r8"); };
     std::vector<CaughtBox> boxes;
-    Watched(host.wnd, [&] { boxes = host.Convert(ed); });
+    int total = 0;
+    for (int want = kLongJob; want <= kLongestJob; want *= 4) {
+        // The textures of the round before back as they were, their backups gone.
+        for (int i = 0; i < total; ++i)
+            ASSERT_TRUE(MoveFileExA((backup + "\\" + Numbered(i)).c_str(),
+                                    (textures + "\\" + Numbered(i)).c_str(),
+                                    MOVEFILE_REPLACE_EXISTING));
+        for (; total < want; ++total) {
+            ASSERT_TRUE(WriteFileBytes(textures + "\\" + Numbered(total),
+                                       MakeTexture(65536, (unsigned)total)));
+            host.Add(Numbered(total));
+        }
+        g_watch = TitleWatch();
+        g_watch.doneNow = [&] { return FilesIn(backup, "*.r8"); };
+        Watched(host.wnd, [&] { boxes = host.Convert(ed); });
+        if (g_watch.counts > 0)
+            break;
+    }
 
     ASSERT_EQ(boxes.size(), 1u) << ShowBoxes(boxes);
     EXPECT_EQ(boxes[0].text, "Night light flicker removed.");
-    EXPECT_EQ(FilesIn(backup, "*.r8"), kLongJob);
+    EXPECT_EQ(FilesIn(backup, "*.r8"), total);
     ExpectCountsWereTheWork("run");
     EXPECT_EQ(WindowText(host.wnd), "Converting");
 }

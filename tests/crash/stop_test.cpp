@@ -358,7 +358,7 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
         StartRun(dlg);
         CaughtBox box;
         WatchToTheFinalBox(app, dlg, kConvCaption, total, &box);
-        EXPECT_EQ(box.caption, "Task Completed");
+        EXPECT_EQ(box.caption, kRunEndCaption);
         EXPECT_EQ(box.text, "Night light flicker removed.");
         int unconverted = 0;
         for (int i = 0; i < total; ++i) {

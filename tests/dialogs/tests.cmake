@@ -1,7 +1,9 @@
 # The dialogs driven in the test process, and the resources of the built exe.
 stedlite_test(dialogs_tests
   ${CMAKE_CURRENT_LIST_DIR}/script.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dialogs_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/convdlg_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/addtex_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/infodlg_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/messages_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resources_test.cpp)
 target_link_libraries(dialogs_tests PRIVATE version)

@@ -236,8 +236,8 @@ TEST(RealProgram, ARunLeavingFiftyOffersTheWholeListAndCopiesIt)
         EXPECT_TRUE(now == in.originals[i]) << kDefaultTextures[i];
     }
     EXPECT_TRUE(ListFiles(in.backup).empty());
-    Press(dlg, 2);
-    PostMessageA(in.app.WaitMainWindow(), WM_COMMAND, kExitButton, 0);
+    Press(dlg, IDCANCEL);
+    PressExit(in.app.WaitMainWindow());
     EXPECT_EQ(in.app.WaitExit(), 0);
 }
 

@@ -32,6 +32,14 @@ bool Stedlite::Start(const std::string& folder)
            != FALSE;
 }
 
+bool Stedlite::StartDebugged(const std::string& folder, testsupport::Debugger* debugger)
+{
+    std::string exe = folder + "\\Stedlite.exe";
+    if (!CopyFileA(testsupport::StedliteExe().c_str(), exe.c_str(), FALSE))
+        return false;
+    return debugger->Start(exe, "\"" + exe + "\"", folder, &pi_);
+}
+
 namespace {
 
 struct Search {

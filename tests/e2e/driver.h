@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "debugger.h"
 #include "support.h"
 
 namespace e2e {
@@ -21,6 +22,9 @@ public:
 
     // Starts a copy of the program in `folder`; false if it did not start.
     bool Start(const std::string& folder);
+    // The same under `debugger`, whose breakpoints are set already; its
+    // thread owns the process's debug events, this object its windows.
+    bool StartDebugged(const std::string& folder, testsupport::Debugger* debugger);
     // Each wait below ends in failure once the program has ended, or has
     // shown no change in its windows' captions for timeoutMs: a long job's
     // caption counts its progress, and a busy machine may slow it many

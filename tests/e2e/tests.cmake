@@ -13,3 +13,5 @@ set_tests_properties(e2e_tests PROPERTIES
 target_sources(e2e_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/clicks_test.cpp)
 # Textures an update replaced after they were converted: asked about once.
 target_sources(e2e_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/replaced_test.cpp)
+# The program held at its own file calls by a debugger, names swapped there.
+target_sources(e2e_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/held_test.cpp)

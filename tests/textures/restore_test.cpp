@@ -225,13 +225,45 @@ TEST_F(Restore, EveryR8FileIsCopiedAndNothingElse)
     ASSERT_TRUE(WriteFileBytes(backup + "\\FOREIGN.R8", backups["FOREIGN.R8"]));
     ASSERT_TRUE(WriteFileBytes(backup + "\\lower.r8", backups["lower.r8"]));
     ASSERT_TRUE(WriteFileBytes(backup + "\\README.TXT", "notes"));
-    MakeDir(backup + "\\FOLDER.R8");
+    MakeDir(backup + "\\NOTES.R8.TXT");
     ExpectRestore(ed, kRestoreCaption, Restored((int)backups.size()).text,
               MB_ICONINFORMATION);
     for (const auto& b : backups)
         ExpectRestored(b.first);
     EXPECT_FALSE(FileExists(textures + "\\README.TXT"));
-    EXPECT_FALSE(DirExists(textures + "\\FOLDER.R8"));
+    EXPECT_FALSE(DirExists(textures + "\\NOTES.R8.TXT"));
+}
+
+// A folder, or a link to one, under a backup's name holds nothing to copy
+// back: each is named, and the count never takes it for one copied.
+TEST_F(Restore, AFolderOrFolderLinkUnderABackupsNameIsNamed)
+{
+    Converted({ "CITY.R8" });
+    MakeDir(backup + "\\FOLDER.R8");
+    MakeDir(tmp / "elsewhere");
+    ASSERT_TRUE(WriteFileBytes(tmp / "elsewhere\\INSIDE.R8", MakeTexture(65536, 9)));
+    ASSERT_TRUE(MakeLink(backup + "\\LINKED.R8", tmp / "elsewhere"));
+    BoxCatcher catcher;
+    RestoreAndShow(ed, owner);
+    // The search lists names in the file system's order.
+    std::vector<CaughtBox> boxes = catcher.boxes;
+    ASSERT_EQ(boxes.size(), 3u) << ShowBoxes(boxes);
+    if (boxes[0].text.find("LINKED") != std::string::npos)
+        std::swap(boxes[0], boxes[1]);
+    ExpectBoxes(boxes,
+                { { kRestoreCaption,
+                    "ERROR : The backup FOLDER.R8 is a folder, not a file, so it was not restored.",
+                    MB_ICONERROR, NULL },
+                  { kRestoreCaption,
+                    "ERROR : The file LINKED.R8 is a link to another place, so it was not restored.",
+                    MB_ICONERROR, NULL },
+                  { kRestoreCaption,
+                    "Restore operation completed, but 2 of 3 files could not be copied back.",
+                    MB_ICONWARNING, NULL } },
+                owner);
+    ExpectRestored("CITY.R8");
+    EXPECT_FALSE(FileExists(textures + "\\FOLDER.R8") || DirExists(textures + "\\FOLDER.R8"));
+    EXPECT_FALSE(FileExists(textures + "\\LINKED.R8") || DirExists(textures + "\\LINKED.R8"));
 }
 
 TEST_F(Restore, StoredFolderGoneOrEmpty)
