@@ -29,9 +29,10 @@ struct Job {
 // One job at a time, on the one thread that has windows.
 Job g_job;
 
-// About twenty times a second, so that the count never waits longer than a
-// tenth of a second between two textures.
-const DWORD kShowEveryMs = 50;
+// Four times a second: each new title paints the window's whole frame
+// again, caption and menu bar, about 0.7 ms under Wine, which twenty times
+// a second came to a hundredth of a long restore.
+const DWORD kShowEveryMs = 250;
 // A job shorter than this shows no count at all.
 const DWORD kShowAfterMs = 500;
 

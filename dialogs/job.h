@@ -35,7 +35,7 @@ void StopJob();
 // The Reporter's progress member: `done` of `total` handled. Once the job
 // has lasted half a second the title says "done of total - <title>", the
 // counts with their thousands separators,
-// updated about twenty times a second; the window is kept painted and its
+// updated four times a second; the window is kept painted and its
 // input sorted (see TakeJobInput). False once a stop was asked for.
 bool JobProgress(void* ctx, int done, int total);
 

@@ -193,8 +193,7 @@ Proc LookUp(const char* module, const char* name)
     // Both modules are in every process from its start: GetModuleHandle
     // finds them without a search that a planted DLL could answer.
     HMODULE m = GetModuleHandleA(module);
-    return m == NULL ? NULL
-                     : reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(GetProcAddress(m, name)));
+    return m == NULL ? NULL : LookUp<Proc>(m, name);
 }
 
 struct ByHandleCalls {
