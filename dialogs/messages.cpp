@@ -18,6 +18,12 @@ const UINT kQuestion = MB_ICONQUESTION;
 // Each named text is followed by its unnamed twin, which has no caption of
 // its own: it is shown with the named one's.
 #define TWIN(id) { id, 0, 0, TAKES_NOTHING, 0 }
+// A twin that still gives the count its named text takes.
+#define COUNTED_TWIN(id) { id, 0, 0, TAKES_COUNT, 0 }
+
+// Room for a question's list of names: twenty of the longest a name field
+// holds, each with its ", ", and "and N more".
+enum { LIST_TEXT_CAP = 20 * (NAME_CAP + 2) + MESSAGE_CAP };
 
 const MessageRow kRows[] = {
     // A conversion run.
@@ -137,9 +143,19 @@ const MessageRow kRows[] = {
     // copied back besides.
     { IDS_RESTORE_KEPT_CHANGED, IDS_CAPTION_RESTORE, kWarn, TAKES_TWO_COUNTS, 0 },
     { IDS_RESTORE_KEPT_BOTH, IDS_CAPTION_RESTORE, kWarn, TAKES_THREE_COUNTS, 0 },
+
+    // Textures replaced since they were converted: the question, its twin
+    // naming none (it still takes the count), and its folder's refusal.
+    { IDS_KEEP_EARLIER, IDS_CAPTION_REPLACED, kQuestion, TAKES_LIST_COUNT_NAME,
+      IDS_KEEP_EARLIER_UNNAMED },
+    COUNTED_TWIN(IDS_KEEP_EARLIER_UNNAMED),
+    { IDS_EARLIER_FOLDER_FAILED, IDS_CAPTION_FOLDER_ERROR, kInfo, TAKES_NAME,
+      IDS_EARLIER_FOLDER_FAILED_UNNAMED },
+    TWIN(IDS_EARLIER_FOLDER_FAILED_UNNAMED),
 };
 
 #undef TWIN
+#undef COUNTED_TWIN
 
 // The whole text of `id` into dst. LoadStringA cuts a text that does not
 // fit without a word, so one that fills the field is refused as well.
@@ -152,6 +168,52 @@ bool LoadWhole(UINT id, char* dst, size_t cap)
         return false;
     }
     return true;
+}
+
+// `format` with its %s, in order, replaced by `names` and its %d by
+// `count` (written as FillCounts writes it); "%%" is "%". Any other
+// conversion, or one more than there is, is refused, as is a text that
+// does not fit: dst then holds "".
+bool FillNamesAndCount(char* dst, size_t cap, const char* format, const char* const* names,
+                       int nameCount, int count)
+{
+    dst[0] = '\0';
+    size_t used = 0;
+    int named = 0;
+    bool counted = false;
+    const char* piece = format;
+    for (;;) {
+        // The text up to the next %s, its one %d (if any) filled in.
+        const char* at = piece;
+        bool takesCount = false;
+        while (*at != '\0' && !(at[0] == '%' && at[1] == 's')) {
+            takesCount = takesCount || (at[0] == '%' && at[1] == 'd');
+            at += at[0] == '%' && at[1] != '\0' ? 2 : 1;
+        }
+        char part[MESSAGE_CAP];
+        size_t len = (size_t)(at - piece);
+        if (len >= sizeof part)
+            return false;
+        memcpy(part, piece, len);
+        part[len] = '\0';
+        int counts[1] = { count };
+        if ((takesCount && counted) ||
+            !FillCounts(dst + used, cap - used, part, counts, takesCount ? 1 : 0)) {
+            dst[0] = '\0';
+            return false;
+        }
+        counted = counted || takesCount;
+        used += strlen(dst + used);
+        if (*at == '\0')
+            return true;
+        if (named >= nameCount || !JoinText(dst + used, cap - used, names[named], NULL, NULL)) {
+            dst[0] = '\0';
+            return false;
+        }
+        used += strlen(dst + used);
+        ++named;
+        piece = at + 2;
+    }
 }
 
 // The row's text with what it takes filled in; false (and "") when it is
@@ -181,6 +243,19 @@ bool FormatRow(const MessageRow* row, const char* name, const int* counts, char*
         hr = StringCchPrintfA(dst, cap, format, name != NULL ? name : "",
                               second != NULL ? second : "");
         break;
+    case TAKES_LIST_COUNT_NAME: {
+        char list[LIST_TEXT_CAP];
+        const MessageRow* more = FindMessage(IDS_GATHERED_MORE);
+        size_t used = 0;
+        if (!CopyText(list, sizeof list, name != NULL ? name : ""))
+            return false;
+        used = strlen(list);
+        if (counts[1] > 0 &&
+            (more == NULL || !FormatRow(more, NULL, counts + 1, list + used, sizeof list - used)))
+            return false;
+        const char* names[2] = { list, second != NULL ? second : "" };
+        return FillNamesAndCount(dst, cap, format, names, 2, counts[0]);
+    }
     }
     if (FAILED(hr)) {
         dst[0] = '\0';
@@ -219,7 +294,7 @@ bool MessageTextInto(const Outcome* what, char* text, size_t cap)
     if (row == NULL)
         return false;
     // A twin stands in for a name that is not there or does not fit.
-    bool two = row->takes == TAKES_TWO_NAMES;
+    bool two = row->takes == TAKES_TWO_NAMES || row->takes == TAKES_LIST_COUNT_NAME;
     bool quotes = (row->takes == TAKES_NAME || two) && row->unnamed != 0;
     bool named = what->name != NULL && what->name[0] != '\0' &&
                  (!two || (what->secondName != NULL && what->secondName[0] != '\0'));
@@ -280,9 +355,12 @@ bool AskOutcome(HWND owner, const Outcome* question)
 {
     const MessageRow* row = question != NULL ? FindMessage(question->message) : NULL;
     char caption[128];
-    char text[MESSAGE_CAP];
+    // Room for a question naming a list of names as well; any other fits
+    // a message's own room, or shows its twin.
+    char text[MESSAGE_CAP + LIST_TEXT_CAP];
+    size_t cap = row != NULL && row->takes == TAKES_LIST_COUNT_NAME ? sizeof text : (size_t)MESSAGE_CAP;
     if (row == NULL || row->caption == 0 || !LoadWhole(row->caption, caption, sizeof caption) ||
-        !MessageText(question, text))
+        !MessageTextInto(question, text, cap))
         return false;
     return MessageBoxA(owner, text, caption, MB_YESNO | row->icon) == IDYES;
 }

@@ -12,9 +12,12 @@
 
 // What a message's text takes, in its order: nothing, the name or folder
 // it quotes (%s), or counts (%d); or two names (a question naming two
-// folders: the outcome's name, then its second name).
+// folders: the outcome's name, then its second name). A list takes the
+// outcome's name (names joined by ", "), followed by " and N more" for its
+// second count when that is not 0, then the first count and the second
+// name, in the order the text's %s and %d stand.
 enum MessageTakes { TAKES_NOTHING, TAKES_NAME, TAKES_COUNT, TAKES_TWO_COUNTS, TAKES_TWO_NAMES,
-                    TAKES_THREE_COUNTS };
+                    TAKES_THREE_COUNTS, TAKES_LIST_COUNT_NAME };
 
 struct MessageRow {
     UINT id;           // IDS_ of the text

@@ -45,11 +45,17 @@ void ShowBox(void* ctx, const Outcome* what)
     BoxReport* box = (BoxReport*)ctx;
     if (what == NULL)
         return;
-    if (what->kind != OUTCOME_FILE)
+    if (what->kind != OUTCOME_FILE && what->kind != OUTCOME_LISTED)
         PutBackJobTitle();
     if (what->kind == OUTCOME_FILE) {
         if (GatherFailure(&box->gathered, what->name))
             ShowOutcome(box->owner, what);
+        return;
+    }
+    if (what->kind == OUTCOME_LISTED) {
+        // Named by a question already: only the final box names it again.
+        GatherFailure(&box->gathered, what->name);
+        ++box->gathered.unboxed;
         return;
     }
     if (what->kind == OUTCOME_END) {
@@ -156,7 +162,7 @@ bool FinalText(const Gathered* g, UINT notDone, const Outcome* end, char* text, 
         *named = 0;
     if (!MessageTextInto(end, text, cap))
         return false;
-    if (g == NULL || g->failures <= SHOWN_FAILURES)
+    if (g == NULL || (g->failures <= SHOWN_FAILURES && g->unboxed == 0))
         return true;
     size_t used = strlen(text);
     char list[LIST_CAP];

@@ -33,6 +33,7 @@ enum { FINAL_CAP = 4 * MESSAGE_CAP + LISTED_FAILURES * (NAME_CAP + 1) };
 // What a job's failures about single files were, so far.
 struct Gathered {
     int failures;                        // every one, shown or not
+    int unboxed;                         // of them, never shown in a box (OUTCOME_LISTED)
     int listed;                          // names held below, in order
     char names[LISTED_FAILURES][NAME_CAP];
     // The names past those, in order, in a block of KEPT_NAMES_CAP bytes
@@ -70,7 +71,8 @@ int KeptNames(const Gathered* g);
 void ReleaseGathered(Gathered* g);
 
 // The final box's text: the end outcome's text, and when any failure was
-// gathered past those shown, a blank line and the `notDone` sentence
+// gathered past those shown (or any listed without a box of its own), a
+// blank line and the `notDone` sentence
 // naming the failures listed (the first ones shown included), then
 // "and N more" for the rest: those past the list, those with no name
 // or one too long for a name field. A list that would not fit `cap` whole

@@ -177,5 +177,12 @@
 // A restore's end when it left files changed since they were converted.
 #define IDS_RESTORE_KEPT_CHANGED          1447
 #define IDS_RESTORE_KEPT_BOTH             1448
+// Textures replaced since they were converted: the question offering to
+// keep their earlier backups aside, and its folder's refusal.
+#define IDS_CAPTION_REPLACED              1027
+#define IDS_KEEP_EARLIER                  1170
+#define IDS_KEEP_EARLIER_UNNAMED          1171
+#define IDS_EARLIER_FOLDER_FAILED         1172
+#define IDS_EARLIER_FOLDER_FAILED_UNNAMED 1173
 
 #endif

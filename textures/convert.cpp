@@ -7,6 +7,7 @@
 
 #include "backup.h"
 #include "converted.h"
+#include "earlier.h"
 #include "editions.h"
 #include "files.h"
 #include "hold.h"
@@ -376,6 +377,54 @@ bool ConvertEntry(Edition* ed, const Reporter* rep, RunFolders& run, const char*
     return RewriteInPlace(ed, rep, file, writable, backupPath, name);
 }
 
+// The replaced textures, once every other entry is done: one question,
+// and on Yes each earlier backup moved into a folder of its own in the
+// backup folder, held and checked as the backup folder is, and the texture
+// then converted as any other (its own checks still stand: a backup that
+// could not be moved aside is reported by it). How many were converted;
+// *notStarted counts those a stop left.
+int ConvertReplaced(Edition* ed, const Reporter* rep, RunFolders* run, const char* const* names,
+                    int count, const Replaced* replaced, int* notStarted)
+{
+    *notStarted = 0;
+    if (replaced->count == 0)
+        return 0;
+    char folder[FOLDER_CAP];
+    const char* leaf = NULL;
+    if (!EarlierFolderPath(ed->backupFolder, folder, &leaf)) {
+        // No folder to offer: reported as any other kept backup.
+        for (int i = 0; i < replaced->count; ++i)
+            ReportName(rep, IDS_OTHER_BACKUP, names[replaced->entries[i]], OUTCOME_FILE);
+        return 0;
+    }
+    if (!AskKeepEarlier(rep, replaced, names, leaf)) {
+        ReportNotReplaced(rep, replaced, 0, names);
+        return 0;
+    }
+    if (!HoldBackupFolder(run, folder)) {
+        ReportName(rep, IDS_EARLIER_FOLDER_FAILED, folder, OUTCOME_REFUSED);
+        ReportNotReplaced(rep, replaced, 0, names);
+        return 0;
+    }
+    int converted = 0;
+    for (int i = 0; i < replaced->count; ++i) {
+        if (!ReportProgress(rep, count - replaced->count + i, count)) {
+            *notStarted = replaced->count - i;
+            ReportNotReplaced(rep, replaced, i, names);
+            break;
+        }
+        int entry = replaced->entries[i];
+        char backupPath[FOLDER_CAP];
+        if (JoinFilePath(backupPath, ed->backupFolder, "\\", names[entry]))
+            MoveEarlierBackup(backupPath, folder, names[entry], &run->proof);
+        bool ok = ConvertEntry(ed, rep, *run, names[entry]);
+        if (ok)
+            ++converted;
+        ReportStep(rep, entry, ok);
+    }
+    return converted;
+}
+
 // "Night light flicker removed." or "... from N of M textures.", then what
 // was recovered, if anything was. A run that did nothing at all says so
 // apart, with a warning and no word of success.
@@ -421,18 +470,31 @@ void RunConversion(Edition* ed, const char* const* names, int count, const Repor
             count = 0;
         int converted = 0;
         int started = 0;
+        // Each entry's kept backup of another file is gathered there for
+        // one question after the rest, not shown.
+        Replaced replaced;
+        InitReplaced(&replaced, rep, count);
         // Asked before each entry: a stop lands between two textures, each
         // either done or not begun, just as a kill there would leave them.
         while (started < count && ReportProgress(rep, started, count)) {
-            bool ok = ConvertEntry(ed, rep, run, names[started]);
+            replaced.current = started;
+            bool ok = ConvertEntry(ed, &replaced.rep, run, names[started]);
             if (ok)
                 ++converted;
             ReportStep(rep, started, ok);
             ++started;
         }
+        // After a stop nothing more is asked: the replaced ones are named
+        // among those not converted.
+        int notStarted = count - started;
+        if (notStarted > 0)
+            ReportNotReplaced(rep, &replaced, 0, names);
+        else
+            converted += ConvertReplaced(ed, rep, &run, names, count, &replaced, &notStarted);
+        FreeReplaced(&replaced);
         // A name that could not be recovered counts as one more that failed.
-        if (started < count)
-            ReportRunStopped(rep, converted, count + unrecovered, count - started, recovered);
+        if (notStarted > 0)
+            ReportRunStopped(rep, converted, count + unrecovered, notStarted, recovered);
         else
             ReportRunEnd(rep, converted, count + unrecovered, recovered);
     }

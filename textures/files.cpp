@@ -1,5 +1,6 @@
 #include "files.h"
 
+#include <stddef.h>
 #include <string.h>
 
 #include "filecalls.h"
@@ -201,6 +202,15 @@ struct IoStatusBlock {
     };
     ULONG_PTR information;
 };
+
+// The records as documented; on i386 the BOOLEAN is padded to 4 for the
+// HANDLE after it.
+static_assert(offsetof(RenameInfo, rootDirectory) == sizeof(HANDLE) &&
+                  offsetof(RenameInfo, fileNameLength) == 2 * sizeof(HANDLE) &&
+                  offsetof(RenameInfo, fileName) == 2 * sizeof(HANDLE) + 4,
+              "FILE_RENAME_INFORMATION");
+static_assert(sizeof(BasicInfo) == 40 && sizeof(IoStatusBlock) == 2 * sizeof(void*),
+              "FILE_BASIC_INFORMATION, IO_STATUS_BLOCK");
 
 typedef BOOL(WINAPI* SetInfoByHandleProc)(HANDLE, int, LPVOID, DWORD);
 typedef LONG(NTAPI* NtSetInformationFileProc)(HANDLE, IoStatusBlock*, PVOID, ULONG, ULONG);

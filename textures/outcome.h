@@ -36,6 +36,9 @@ enum OutcomeKind {
     OUTCOME_FILE,     // about one file; the job goes on with the next
     OUTCOME_REFUSED,  // the job stops before it touches anything
     OUTCOME_END,      // the job's last word: its counts
+    // About one file the user has heard of already (a question named it):
+    // counted and named with the failures, never a box of its own.
+    OUTCOME_LISTED,
 };
 
 // The numbers a message's text takes, in the order its %d stand (three for

@@ -221,6 +221,66 @@ TEST(BoxReporter, AsksAQuestionNamingTwoFoldersAndTellsYesFromNo)
     EXPECT_TRUE(catcher.boxes.empty()) << ShowBoxes(catcher.boxes);
 }
 
+// The question about textures replaced since they were converted, as the
+// ordinary reporter asks it: the list the run gave, "and N more" for the
+// rest, the count (with its separators) and the folder; the twin, which
+// still gives the count, when a name is missing or the text would not fit
+// (never a cut list).
+TEST(BoxReporter, AsksAboutReplacedTexturesNamingTheListCountAndFolder)
+{
+    const std::string lead = "The backup folder already keeps other files under the names of ";
+    const std::string why = " An add-on or an update has probably replaced them since they were "
+                            "converted. Move those earlier backups into a new folder in the backup "
+                            "folder";
+    const std::string ask = " then back up and convert these textures?";
+    const std::string folder = "Earlier originals 2026-12-26 0514";
+    std::string twenty, wide;
+    for (int i = 0; i < 20; ++i) {
+        twenty += (i > 0 ? ", T" : "T") + std::to_string(1000 + i) + ".R8";
+        wide += (i > 0 ? ", " : "") + std::string(27, (char)('A' + i)) + ".R8";
+    }
+    struct ListCase {
+        const char* what;
+        std::string list;
+        int total, more;
+        const char* folder;
+        std::string text;
+    };
+    const ListCase cases[] = {
+        { "two, all named", "A.R8, B.R8", 2, 0, folder.c_str(),
+          lead + "these textures: A.R8, B.R8 (2 in all)." + why + ", " + folder + "," + ask },
+        { "twenty named of 3,009", twenty, 3009, 2989, folder.c_str(),
+          lead + "these textures: " + twenty + " and 2,989 more (3,009 in all)." + why + ", " +
+              folder + "," + ask },
+        { "twenty of the longest names, a folder's name of its longest: still whole", wide, 20, 0,
+          "Earlier originals 2026-12-26 0514 (999)",
+          lead + "these textures: " + wide + " (20 in all)." + why +
+              ", Earlier originals 2026-12-26 0514 (999)," + ask },
+        { "no folder: the twin", twenty, 3009, 2989, "",
+          lead + "3,009 textures." + why + "," + ask },
+    };
+    ListHost host;
+    BoxReport box;
+    Reporter r = BoxReporter(&box, host.wnd, IDS_RUN_NOT_CONVERTED);
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoxCatcher catcher;
+        catcher.onBox = [&](HWND box, const CaughtBox&) { PostMessageA(box, WM_COMMAND, IDYES, 0); };
+        Outcome q = TwoNamedOutcome(IDS_KEEP_EARLIER, c.list.c_str(), c.folder, OUTCOME_REFUSED);
+        q.counts[0] = c.total;
+        q.counts[1] = c.more;
+        EXPECT_TRUE(AskYesNo(&r, &q));
+        ExpectBoxes(catcher.boxes, { Box("Replaced Textures", c.text, MB_ICONQUESTION) }, host.wnd);
+    }
+    // A list longer than a question holds is never cut.
+    const std::string over(MESSAGE_CAP + 20 * (NAME_CAP + 2), 'O');
+    Outcome q = TwoNamedOutcome(IDS_KEEP_EARLIER, over.c_str(), folder.c_str(), OUTCOME_REFUSED);
+    q.counts[0] = 7;
+    char text[MESSAGE_CAP];
+    ASSERT_TRUE(MessageText(&q, text));
+    EXPECT_EQ(std::string(text), lead + "7 textures." + why + "," + ask);
+}
+
 // The tick is a sign of success: shown once an entry was converted, and
 // then kept; never for the steps of a run that converted nothing.
 TEST(BoxReporter, ShowsTheTickOnlyOnceAnEntryWasConverted)

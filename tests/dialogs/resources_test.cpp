@@ -714,6 +714,7 @@ TEST_F(ExeResources, EveryMessageTakesWhatItsRowSays)
         case TAKES_TWO_COUNTS: want = { "%d", "%d" }; break;
         case TAKES_TWO_NAMES: want = { "%s", "%s" }; break;
         case TAKES_THREE_COUNTS: want = { "%d", "%d", "%d" }; break;
+        case TAKES_LIST_COUNT_NAME: want = { "%s", "%d", "%s" }; break;
         }
         EXPECT_EQ(Conversions(text), want);
         if (row.caption != 0) {
@@ -723,17 +724,23 @@ TEST_F(ExeResources, EveryMessageTakesWhatItsRowSays)
             EXPECT_TRUE(row.icon == MB_ICONINFORMATION || row.icon == MB_ICONWARNING ||
                         row.icon == MB_ICONERROR || row.icon == MB_ICONQUESTION)
                 << row.icon;
-            // A question is a question only: it names two folders.
-            EXPECT_EQ(row.icon == MB_ICONQUESTION, row.takes == TAKES_TWO_NAMES) << row.icon;
+            // A question is a question only: it names two folders, or a
+            // list of textures with their count and a folder.
+            EXPECT_EQ(row.icon == MB_ICONQUESTION,
+                      row.takes == TAKES_TWO_NAMES || row.takes == TAKES_LIST_COUNT_NAME)
+                << row.icon;
             known.insert(row.caption);
         }
         // A twin is a plain text without a box of its own.
         if (row.unnamed != 0) {
-            EXPECT_TRUE(row.takes == TAKES_NAME || row.takes == TAKES_TWO_NAMES) << row.takes;
+            EXPECT_TRUE(row.takes == TAKES_NAME || row.takes == TAKES_TWO_NAMES ||
+                        row.takes == TAKES_LIST_COUNT_NAME)
+                << row.takes;
             const MessageRow* twin = FindMessage(row.unnamed);
             ASSERT_NE(twin, (const MessageRow*)NULL);
             EXPECT_EQ(twin->caption, 0u);
-            EXPECT_EQ(twin->takes, TAKES_NOTHING);
+            // The list's twin still gives the count.
+            EXPECT_EQ(twin->takes, row.takes == TAKES_LIST_COUNT_NAME ? TAKES_COUNT : TAKES_NOTHING);
         }
     }
     // Every text of the exe is a row or a caption of one: none the table

@@ -11,5 +11,7 @@ set_tests_properties(e2e_tests PROPERTIES
   ENVIRONMENT "STEDLITE_EXE=$<TARGET_FILE:Stedlite>")
 # Many failures at once: four clicks at most, no success for nothing done.
 target_sources(e2e_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/clicks_test.cpp)
+# Textures an update replaced after they were converted: asked about once.
+target_sources(e2e_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/replaced_test.cpp)
 # The program held at its own file calls by a debugger, names swapped there.
 target_sources(e2e_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/held_test.cpp)

@@ -188,7 +188,7 @@ def check_code(src, entries):
             rel = os.path.relpath(path, src)
             code[rel] = strip_comments(open(path, encoding="cp1252").read())
     table = code.get(TABLE_CODE, "")
-    twins = set(re.findall(r"\bTWIN\(\s*(IDS_\w+)\s*\)", table))
+    twins = set(re.findall(r"\b(?:COUNTED_)?TWIN\(\s*(IDS_\w+)\s*\)", table))
     words = {rel: set(re.findall(r"\bIDS_\w+", text)) for rel, text in code.items()}
     shown = set().union(*(w for rel, w in words.items() if rel != TABLE_CODE))
     for name in entries:

@@ -229,19 +229,52 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
             }
             continue;
         }
+        // Textures whose backup is another file are asked about once, just
+        // before the final box (the catcher's OK answers No), and named in
+        // it with no box of their own.
+        std::vector<CaughtBox> shown;
+        std::set<std::string> asked, replaced;
+        for (size_t i = 0; i < boxes.boxes.size(); ++i) {
+            const CaughtBox& b = boxes.boxes[i];
+            if (b.caption != "Replaced Textures") {
+                shown.push_back(b);
+                continue;
+            }
+            EXPECT_TRUE(asked.empty()) << "asked twice";
+            EXPECT_EQ(i + 2, boxes.boxes.size()) << "asked before the run's end";
+            const std::string lead = "these textures: ";
+            size_t at = b.text.find(lead), end = b.text.find(" (", at);
+            ASSERT_NE(end, std::string::npos) << b.text;
+            std::string list = b.text.substr(at + lead.size(), end - at - lead.size());
+            for (size_t from = 0;;) {
+                size_t comma = list.find(", ", from);
+                asked.insert(list.substr(from, comma == std::string::npos ? comma : comma - from));
+                if (comma == std::string::npos)
+                    break;
+                from = comma + 2;
+            }
+        }
+        for (const Entry& e : entries)
+            if (e.hadBackup)
+                replaced.insert(e.name);
+        EXPECT_EQ(asked, replaced);
         const CaughtBox last = boxes.boxes.back();
         const FinalBox final = SplitFinal(last.text);
         int errors = 0;
-        for (size_t i = 0; i + 1 < boxes.boxes.size(); ++i) {
-            EXPECT_TRUE(IsErrorCaption(boxes.boxes[i].caption)) << boxes.boxes[i].caption;
-            EXPECT_EQ(boxes.boxes[i].owner, host.wnd);
+        for (size_t i = 0; i + 1 < shown.size(); ++i) {
+            EXPECT_TRUE(IsErrorCaption(shown[i].caption)) << shown[i].caption;
+            EXPECT_EQ(shown[i].owner, host.wnd);
             ++errors;
         }
-        // Three boxes at most; past them the final box names every failure.
+        // Three boxes at most; past them, or once a question named some,
+        // the final box names every failure.
         EXPECT_LE(errors, 3) << ShowBoxes(boxes.boxes);
         bool gathered = !final.names.empty() || final.more > 0;
-        if (gathered) {
+        EXPECT_TRUE(asked.empty() || gathered) << last.text;
+        if (gathered && asked.empty()) {
             EXPECT_EQ(errors, 3);
+        }
+        if (gathered) {
             errors = (int)final.names.size() + final.more;
             EXPECT_EQ(last.text.find("\n\nNot converted: "), final.end.size()) << last.text;
         }
@@ -261,8 +294,8 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
         // box's list, which names the first three too: an entry whose
         // name is among those three has its message in a box.
         std::multiset<std::string> captions;
-        for (size_t i = 0; i + 1 < boxes.boxes.size(); ++i)
-            captions.insert(boxes.boxes[i].caption + "|" + boxes.boxes[i].text);
+        for (size_t i = 0; i + 1 < shown.size(); ++i)
+            captions.insert(shown[i].caption + "|" + shown[i].text);
         auto shownOf = [&](const std::string& name, size_t want) {
             if (!gathered)
                 return want;

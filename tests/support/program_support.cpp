@@ -34,7 +34,14 @@ void ListHost::Add(const std::string& name)
 
 std::vector<CaughtBox> ListHost::Convert(Edition* ed)
 {
+    return Convert(ed, nullptr);
+}
+
+std::vector<CaughtBox> ListHost::Convert(Edition* ed,
+                                         const std::function<void(HWND, const CaughtBox&)>& onBox)
+{
     BoxCatcher catcher;
+    catcher.onBox = onBox;
     ConvertListed(ed, wnd);
     return catcher.boxes;
 }

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct ListHost {
     // A conversion run of `ed` over the list, reporting to this window: the
     // boxes it showed, in order.
     std::vector<CaughtBox> Convert(Edition* ed);
+    // The same, `onBox` called for each box before its OK (it may press
+    // another button first).
+    std::vector<CaughtBox> Convert(Edition* ed, const std::function<void(HWND, const CaughtBox&)>& onBox);
 };
 
 // The boxes of a conversion run, the owner left to the check (ExpectBoxes):

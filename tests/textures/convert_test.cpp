@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "../../resources/resource.h"
 #include "../../textures/backup.h"
+#include "../../textures/convert.h"
 #include "../../textures/editions.h"
 #include "program_support.h"
 #include "support.h"
@@ -103,6 +105,72 @@ CaughtBox NotOpened(const std::string& name)
     return About("File not found Error", "ERROR : The file " + name + "could not be opened.");
 }
 
+// The question of a run that found textures replaced since they were
+// converted: `names` (the first twenty in list order), "and N more", the
+// count, and the folder for their earlier backups, "<earlier>" standing for
+// its name (it holds the run's time).
+CaughtBox Question(const std::vector<std::string>& names, int total)
+{
+    std::string list;
+    for (size_t i = 0; i < names.size(); ++i)
+        list += (i > 0 ? ", " : "") + names[i];
+    if ((size_t)total > names.size())
+        list += " and " + Thousands(total - (int)names.size()) + " more";
+    return { "Replaced Textures",
+             "The backup folder already keeps other files under the names of these textures: " +
+                 list + " (" + Thousands(total) +
+                 " in all). An add-on or an update has probably replaced them since they were "
+                 "converted. Move those earlier backups into a new folder in the backup folder, "
+                 "<earlier>, then back up and convert these textures?",
+             MB_ICONQUESTION, NULL };
+}
+
+// The folder a question offers, as its text names it ("" for none).
+std::string OfferedFolder(const std::string& text)
+{
+    const std::string lead = "in the backup folder, ", tail = ", then back up";
+    size_t at = text.find(lead);
+    size_t end = at == std::string::npos ? at : text.find(tail, at);
+    return end == std::string::npos ? "" : text.substr(at + lead.size(), end - at - lead.size());
+}
+
+// "Earlier originals YYYY-MM-DD HHMM" of a local time `seconds` from now.
+std::string EarlierStamp(int seconds)
+{
+    SYSTEMTIME now, then;
+    FILETIME ft;
+    GetSystemTime(&now);
+    SystemTimeToFileTime(&now, &ft);
+    ULARGE_INTEGER t;
+    t.LowPart = ft.dwLowDateTime;
+    t.HighPart = ft.dwHighDateTime;
+    t.QuadPart += (ULONGLONG)seconds * 10000000ULL;
+    ft.dwLowDateTime = t.LowPart;
+    ft.dwHighDateTime = t.HighPart;
+    FILETIME local;
+    FileTimeToLocalFileTime(&ft, &local);
+    FileTimeToSystemTime(&local, &then);
+    char buf[64];
+    snprintf(buf, sizeof buf, "Earlier originals %04u-%02u-%02u %02u%02u", then.wYear, then.wMonth,
+             then.wDay, then.wHour, then.wMinute);
+    return buf;
+}
+
+// The folders directly inside `folder` (links among them).
+std::vector<std::string> Subfolders(const std::string& folder)
+{
+    std::vector<std::string> out;
+    for (const auto& it : FolderTree(folder)) {
+        const std::string& path = it.first;
+        size_t slash = path.find('\\');
+        if (slash != std::string::npos && slash + 1 == path.size())
+            out.push_back(path.substr(0, slash));
+        else if (!path.empty() && path.back() == '@' && path.find('\\') == std::string::npos)
+            out.push_back(path.substr(0, path.size() - 1));
+    }
+    return out;
+}
+
 // Does this file system refuse to open a read-only file for writing?
 bool ReadOnlyIsKept()
 {
@@ -185,9 +253,8 @@ std::vector<RunCase> RunCases()
                           s.OldBackup("CITY.R8", 8);
                       },
                       { "CITY.R8" },
-                      { About("Backup Error", "ERROR : The file CITY.R8 could not be backed up: "
-                                              "another file of that name is already kept."),
-                        Partly(0, 1) },
+                      // Answered No (the catcher's OK): named among those not converted.
+                      { Question({ "CITY.R8" }, 1), NamingAll(Partly(0, 1), "Not converted", { "CITY.R8" }) },
                       { { "CITY.R8", kUntouched } } });
     // A kept file that is only the start of this texture, or empty, is what
     // a move cut short leaves (the texture is still the whole original): it
@@ -208,11 +275,8 @@ std::vector<RunCase> RunCases()
                           s.Kept("HIRISE.R8", Remapped(s.originals["HIRISE.R8"]).substr(0, 4096));
                       },
                       { "BURB.R8", "CITY.R8", "HIRISE.R8", "URBAN.R8" },
-                      { About("Backup Error", "ERROR : The file BURB.R8 could not be backed up: "
-                                              "another file of that name is already kept."),
-                        About("Backup Error", "ERROR : The file HIRISE.R8 could not be backed up: "
-                                              "another file of that name is already kept."),
-                        Partly(2, 4) },
+                      { Question({ "BURB.R8", "HIRISE.R8" }, 2),
+                        NamingAll(Partly(2, 4), "Not converted", { "BURB.R8", "HIRISE.R8" }) },
                       { { "BURB.R8", kUntouched }, { "CITY.R8", kConverted },
                         { "HIRISE.R8", kUntouched }, { "URBAN.R8", kConverted } } });
     // The stored folder removed since the dialog read it: gone is not empty.
@@ -464,12 +528,21 @@ TEST(ConversionRun, Cases)
         for (const std::string& n : c.listed)
             host.Add(n);
         std::vector<CaughtBox> want = c.boxes;
+        std::vector<CaughtBox> got = host.Convert(scene.ed);
         for (CaughtBox& box : want) {
             size_t at = box.text.find("<backup>");
             if (at != std::string::npos)
                 box.text.replace(at, 8, scene.backup);
+            at = box.text.find("<earlier>");
+            for (const CaughtBox& seen : got)
+                if (at != std::string::npos && seen.caption == box.caption)
+                    box.text.replace(at, 9, OfferedFolder(seen.text));
         }
-        ExpectBoxes(host.Convert(scene.ed), want, host.wnd);
+        ExpectBoxes(got, want, host.wnd);
+        // Nothing answered Yes: no folder of earlier backups was made.
+        if (DirExists(scene.backup)) {
+            EXPECT_TRUE(Subfolders(scene.backup).empty());
+        }
         // Other handles closed first: a file held without sharing cannot be read.
         for (HANDLE h : scene.held)
             CloseHandle(h);
@@ -537,6 +610,219 @@ TEST(ConversionRun, AReadFailureIsReportedAndNothingMoved)
     // Still in place, and nothing of its name was backed up.
     EXPECT_NE(GetFileAttributesA(city.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_FALSE(FileExists(scene.backup + "\\CITY.R8"));
+}
+
+// Textures an add-on replaced after they were converted: their backups are
+// other files. Each row converts a list holding some, answers the one
+// question Yes, and checks where every byte went: the earlier originals
+// moved whole into the folder the question named (a new one, a number
+// added when the name is taken), the new files backed up and converted;
+// or, with a link planted at that name while the question is up, nothing
+// moved at all.
+struct ReplacedRow {
+    const char* what;
+    int replaced;  // R00.R8 on: a new texture over an earlier backup
+    int plain;     // P0.R8 on: converted as any run does
+    bool taken;    // the folder's name taken already, by a folder holding a file
+    bool link;     // a link to an outside folder put at the name before Yes
+};
+
+TEST(ConversionRun, ReplacedTexturesKeepTheirEarlierBackupsAside)
+{
+    const ReplacedRow rows[] = {
+        { "25 replaced among plain ones: twenty named and the count", 25, 3, false, false },
+        { "the folder's name taken: a number added", 2, 1, true, false },
+        { "a link at the folder's name: refused, nothing moves", 2, 1, false, true },
+    };
+    for (const ReplacedRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        RegistrySandbox sandbox;
+        Scene scene;
+        std::vector<std::string> replaced, all;
+        for (int i = 0; i < row.plain; ++i) {
+            all.push_back("P" + std::to_string(i) + ".R8");
+            scene.Texture(all.back(), 65536, 100 + i);
+        }
+        for (int i = 0; i < row.replaced; ++i) {
+            char name[16];
+            snprintf(name, sizeof name, "R%02d.R8", i);
+            replaced.push_back(name);
+            all.push_back(name);
+            scene.OldBackup(name, 200 + i);
+            scene.Texture(name, 65536, 300 + i);
+        }
+        // The names this minute and the next would take, each holding a file.
+        std::vector<std::string> taken;
+        if (row.taken) {
+            for (int seconds : { 0, 60 }) {
+                taken.push_back(EarlierStamp(seconds));
+                MakeDir(scene.backup + "\\" + taken.back());
+                WriteFileBytes(scene.backup + "\\" + taken.back() + "\\KEEP.R8", "kept");
+            }
+        }
+        const std::string outside = scene.tmp / "outside";
+        MakeDir(outside);
+        ListHost host;
+        for (const std::string& n : all)
+            host.Add(n);
+        std::string offered;
+        std::vector<CaughtBox> got = host.Convert(scene.ed, [&](HWND box, const CaughtBox& b) {
+            if (b.caption != "Replaced Textures")
+                return;
+            offered = OfferedFolder(b.text);
+            if (row.link) {
+                EXPECT_TRUE(MakeLink(scene.backup + "\\" + offered, outside));
+            }
+            PostMessageA(box, WM_COMMAND, IDYES, 0);
+        });
+        // Named for the run's minute (or the next, had it just turned),
+        // with " (2)" past a name taken.
+        const std::string suffix = row.taken ? " (2)" : "";
+        EXPECT_TRUE(offered == EarlierStamp(0) + suffix || offered == EarlierStamp(-60) + suffix)
+            << offered;
+        CaughtBox question = Question(std::vector<std::string>(replaced.begin(),
+                                                               replaced.begin() + std::min(row.replaced, 20)),
+                                      row.replaced);
+        question.text.replace(question.text.find("<earlier>"), 9, offered);
+        const std::string earlier = scene.backup + "\\" + offered;
+        std::vector<CaughtBox> want = { question };
+        if (row.link) {
+            want.push_back(About("Folder Error", "ERROR : The folder " + earlier +
+                                                     " for the earlier backups could not be made, or is "
+                                                     "a link or in use, so the replaced textures were not "
+                                                     "converted."));
+            std::vector<std::string> named(replaced.begin(), replaced.begin() + std::min(row.replaced, 20));
+            want.push_back(NamingAll(Partly(row.plain, (int)all.size()), "Not converted", named));
+        } else {
+            want.push_back(kDone);
+        }
+        ExpectBoxes(got, want, host.wnd);
+
+        for (int i = 0; i < row.plain; ++i)
+            ExpectOutcome(scene, all[i], kConverted);
+        if (row.link) {
+            for (const std::string& n : replaced)
+                ExpectOutcome(scene, n, kUntouched);
+            EXPECT_TRUE(FolderTree(outside).empty()) << "something moved through the link";
+            ExpectNothingLost(scene);
+        } else {
+            std::vector<std::string> sorted = replaced;
+            EXPECT_EQ(ListFiles(earlier), sorted);
+            for (const std::string& n : replaced) {
+                SCOPED_TRACE(n);
+                // The new file is now the original the backup folder keeps.
+                std::string now, kept, before;
+                ASSERT_TRUE(ReadFileBytes(scene.textures + "\\" + n, &now));
+                ASSERT_TRUE(ReadFileBytes(scene.backup + "\\" + n, &kept));
+                ASSERT_TRUE(ReadFileBytes(earlier + "\\" + n, &before));
+                EXPECT_TRUE(kept == scene.originals[n]);
+                EXPECT_TRUE(now == Remapped(scene.originals[n]));
+                EXPECT_TRUE(before == scene.oldBackups[n]) << "an earlier original changed";
+            }
+        }
+        for (const std::string& t : taken) {
+            EXPECT_EQ(FolderTree(scene.backup + "\\" + t),
+                      (std::map<std::string, std::string>{ { "KEEP.R8", "kept" } }));
+        }
+    }
+}
+
+// What a run reports, without boxes: every outcome, and a stop asked for
+// at one call of its progress.
+struct Recorder {
+    struct Seen {
+        unsigned message;
+        std::string name;
+        OutcomeKind kind;
+        int counts[3];
+    };
+    std::vector<Seen> seen;
+    int progressCalls = 0;
+    int stopAtCall = 0;  // 1 for the first
+    int asked = 0;
+
+    static void Report(void* ctx, const ::Outcome* o)
+    {
+        ((Recorder*)ctx)->seen.push_back({ o->message, o->name != NULL ? o->name : "", o->kind,
+                                           { o->counts[0], o->counts[1], o->counts[2] } });
+    }
+    static bool Progress(void* ctx, int, int)
+    {
+        Recorder* r = (Recorder*)ctx;
+        return ++r->progressCalls != r->stopAtCall;
+    }
+    static bool Ask(void* ctx, const ::Outcome*)
+    {
+        ++((Recorder*)ctx)->asked;
+        return true;
+    }
+};
+
+// A stop between two textures, before the question or while the earlier
+// backups are moved: no question after it, and every replaced texture not
+// converted by then is named as not converted, its earlier backup in place.
+TEST(ConversionRun, AStoppedRunNamesItsReplacedTexturesAndAsksNothing)
+{
+    struct StopRow {
+        const char* what;
+        std::vector<const char*> listed;
+        int stopAtCall;
+        int asked;
+        std::vector<std::string> notConverted;  // named, as listed only
+        int counts[3];                          // of the stopped end
+        std::vector<std::string> untouched;     // the rest are converted
+    };
+    const StopRow rows[] = {
+        // Progress is asked before each of the three entries: the third stops.
+        { "stopped before the question", { "R1.R8", "P1.R8", "P2.R8" }, 3, 0, { "R1.R8" }, { 1, 3, 1 },
+          { "R1.R8", "P2.R8" } },
+        // Then once before each replaced one on Yes: the second stops.
+        { "stopped among the earlier backups' moves", { "R1.R8", "R2.R8", "P1.R8" }, 5, 1, { "R2.R8" },
+          { 2, 3, 1 }, { "R2.R8" } },
+    };
+    for (const StopRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        RegistrySandbox sandbox;
+        Scene scene;
+        for (const char* n : row.listed) {
+            scene.Texture(n, 65536, (unsigned)strlen(n) * 7 + (unsigned)n[1]);
+            if (n[0] == 'R')
+                scene.OldBackup(n, 50 + (unsigned)n[1]);
+        }
+        Recorder rec;
+        rec.stopAtCall = row.stopAtCall;
+        Reporter rep = { &rec, Recorder::Report, NULL, Recorder::Progress, Recorder::Ask };
+        RunConversion(scene.ed, row.listed.data(), (int)row.listed.size(), &rep);
+        EXPECT_EQ(rec.asked, row.asked);
+        ASSERT_EQ(rec.seen.size(), row.notConverted.size() + 1);
+        for (size_t i = 0; i < row.notConverted.size(); ++i) {
+            EXPECT_EQ(rec.seen[i].message, (unsigned)IDS_OTHER_BACKUP);
+            EXPECT_EQ(rec.seen[i].name, row.notConverted[i]);
+            EXPECT_EQ(rec.seen[i].kind, OUTCOME_LISTED);
+        }
+        const Recorder::Seen& end = rec.seen.back();
+        EXPECT_EQ(end.message, (unsigned)IDS_RUN_STOPPED);
+        EXPECT_EQ(end.kind, OUTCOME_END);
+        EXPECT_EQ(std::vector<int>(end.counts, end.counts + 3),
+                  std::vector<int>(row.counts, row.counts + 3));
+        const std::vector<std::string> folders = Subfolders(scene.backup);
+        EXPECT_EQ(folders.size(), (size_t)row.asked);
+        for (const char* n : row.listed) {
+            SCOPED_TRACE(n);
+            bool untouched = std::count(row.untouched.begin(), row.untouched.end(), n) > 0;
+            if (n[0] != 'R' || untouched) {
+                ExpectOutcome(scene, n, untouched ? kUntouched : kConverted);
+                continue;
+            }
+            ASSERT_FALSE(folders.empty());
+            // Converted on Yes before the stop: its earlier original moved aside.
+            std::string before;
+            ASSERT_TRUE(ReadFileBytes(scene.backup + "\\" + folders[0] + "\\" + n, &before));
+            EXPECT_TRUE(before == scene.oldBackups[n]);
+            scene.oldBackups.erase(n);
+            ExpectOutcome(scene, n, kConverted);
+        }
+    }
 }
 
 }  // namespace
