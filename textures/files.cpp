@@ -259,15 +259,19 @@ bool SetInfo(HANDLE file, int win32Class, ULONG ntClass, void* info, DWORD size)
 bool RenameByHandle(HANDLE file, const char* dest, bool replace)
 {
     // The system's own form of a full path, which every version takes as
-    // it is: "\??\" and the path in UTF-16.
+    // it is: "\??\" and the path in UTF-16; a share's "\\server\share\..."
+    // is "\??\UNC\server\share\...".
     RenameInfo info = {};
     info.replaceIfExists = replace ? TRUE : FALSE;
     info.rootDirectory = NULL;
     static const WCHAR kPrefix[] = { L'\\', L'?', L'?', L'\\' };
-    const int prefix = (int)ARRAYSIZE(kPrefix);
-    memcpy(info.fileName, kPrefix, prefix * sizeof(WCHAR));
-    int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, dest, -1, info.fileName + prefix,
-                                (int)ARRAYSIZE(info.fileName) - prefix);
+    static const WCHAR kSharePrefix[] = { L'\\', L'?', L'?', L'\\', L'U', L'N', L'C' };
+    const bool share = dest[0] == '\\' && dest[1] == '\\';
+    const int prefix = share ? (int)ARRAYSIZE(kSharePrefix) : (int)ARRAYSIZE(kPrefix);
+    memcpy(info.fileName, share ? kSharePrefix : kPrefix, prefix * sizeof(WCHAR));
+    // The share's path keeps one of its two leading backslashes.
+    int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, share ? dest + 1 : dest, -1,
+                                info.fileName + prefix, (int)ARRAYSIZE(info.fileName) - prefix);
     if (n <= 1) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return false;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <string.h>
 
 #include <functional>
@@ -379,6 +380,75 @@ TEST(AsOnXP, ARunAndARestoreGiveBackEveryTexture)
         SetFileAttributesA((textures + "\\" + readOnly).c_str(), FILE_ATTRIBUTE_NORMAL);
         SetFileAttributesA((backup + "\\" + readOnly).c_str(), FILE_ATTRIBUTE_NORMAL);
     }
+}
+
+// An install on a network share (\\server\share\..., a folder the program
+// takes) converts and comes back like any other: the system's form of a
+// share's path for a rename by handle is "\??\UNC\server\share\...", not
+// "\??\" before the path as it is written. Wine serves a share from the
+// prefix's dosdevices\unc folder.
+TEST(AsOnXP, AnInstallOnAShareConvertsAndComesBack)
+{
+    TempDir tmp;
+    // The prefix's own folder, as Wine hands its Unix environment on.
+    const char* prefix = getenv("WINEPREFIX");
+    ASSERT_TRUE(prefix != NULL && prefix[0] == '/');
+    static int shares = 0;
+    const std::string share = "stedlite" + std::to_string(GetCurrentProcessId()) + "_" +
+                              std::to_string(++shares);
+    const std::string unc = std::string(prefix) + "/dosdevices/unc/" + share;
+    const std::string root = "\\\\" + share + "\\files";
+    ASSERT_TRUE(RunUnix("/bin/mkdir -p \"" + unc + "\"", [&] { return true; }));
+    ASSERT_TRUE(RunUnix("/bin/ln -s \"" + UnixPath(tmp.path()) + "\" \"" + unc + "/files\"",
+                        [&] { return DirExists(root); }));
+    for (bool xp : kBothSystems) {
+        SCOPED_TRACE(SystemName(xp));
+        RegistrySandbox sandbox;
+        const std::string install = root + "\\FS98" + (xp ? "xp" : "");
+        const std::string textures = install + "\\Texture";
+        ResetEditions();
+        // Made by its plain path: the long form \\?\ the fixture takes is
+        // written another way for a share.
+        MakeDir(install);
+        MakeDir(textures);
+        ASSERT_TRUE(DirExists(textures));
+        Edition* ed = GetEdition(EDITION_FS98);
+        ASSERT_TRUE(CopyText(ed->installFolder, sizeof ed->installFolder, install.c_str()));
+        ed->present = true;
+        EstablishBackupFolder(ed);
+        std::vector<const char*> names;
+        std::vector<std::string> originals;
+        unsigned seed = 60;
+        for (const char* n : kDefaultTextures) {
+            originals.push_back(MakeTexture(kTextureSize, seed++));
+            ASSERT_TRUE(WriteFileBytes(textures + "\\" + n, originals.back()));
+            names.push_back(n);
+        }
+        SystemCalls calls(xp);
+        Gathered run;
+        Reporter rep = run.Make();
+        RunConversion(ed, names.data(), (int)names.size(), &rep);
+        EXPECT_EQ(run.Messages(), std::vector<unsigned>{ IDS_RUN_DONE });
+        for (size_t i = 0; i < names.size(); ++i) {
+            std::string now, kept;
+            EXPECT_TRUE(ReadFileBytes(textures + "\\" + names[i], &now) && now == Remapped(originals[i]))
+                << names[i] << " not converted";
+            EXPECT_TRUE(ReadFileBytes(std::string(ed->backupFolder) + "\\" + names[i], &kept) &&
+                        kept == originals[i])
+                << names[i] << " not backed up";
+        }
+        Gathered back;
+        rep = back.Make();
+        RestoreFlicker(ed, &rep);
+        ASSERT_FALSE(back.outcomes.empty());
+        EXPECT_NE(back.outcomes.back().message, (unsigned)IDS_RESTORE_PARTLY);
+        for (size_t i = 0; i < names.size(); ++i) {
+            std::string now;
+            EXPECT_TRUE(ReadFileBytes(textures + "\\" + names[i], &now) && now == originals[i])
+                << names[i] << " not restored";
+        }
+    }
+    RunUnix("/bin/rm -rf \"" + unc + "\"", [] { return true; });
 }
 
 }  // namespace
