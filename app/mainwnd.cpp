@@ -19,6 +19,7 @@ const char kClassName[] = "Flicker";
 const char kTitle[] = "Remove Flickering Night Lights Program - FREEWARE";
 const int kWindowSize = 360;
 
+// clang-format off
 struct ButtonSpec { int id; const char* caption; int y; int width; int height; };
 
 const ButtonSpec kButtons[] = {
@@ -28,6 +29,7 @@ const ButtonSpec kButtons[] = {
     { IDC_RESTORE_FS95, "Restore FS95 Flicker", 190, 180, 30 },
     { IDC_EXIT,         "E&xit",                260, 90,  30 },
 };
+// clang-format on
 
 // Each edition's buttons and menu commands, and for one whose setup may
 // leave its key without a folder, the command that locates it by hand (0:

@@ -17,9 +17,11 @@ const UINT kQuestion = MB_ICONQUESTION;
 
 // Each named text is followed by its unnamed twin, which has no caption of
 // its own: it is shown with the named one's.
+// clang-format off
 #define TWIN(id) { id, 0, 0, TAKES_NOTHING, 0 }
 // A twin that still gives the count its named text takes.
 #define COUNTED_TWIN(id) { id, 0, 0, TAKES_COUNT, 0 }
+// clang-format on
 
 // Room for a question's list of names: twenty of the longest a name field
 // holds, each with its ", ", and "and N more".

@@ -54,8 +54,9 @@ KeptBackup CompareKeptBackup(const char* path, const uint8_t* block)
     HANDLE file = OpenToRewrite(path, &link, &writable);
     if (link)
         return KEPT_LINK;
+    // A file it may not read is kept all the same.
     if (file == INVALID_HANDLE_VALUE)
-        return IsFile(path) ? KEPT_OTHER : KEPT_NONE;  // a file it may not read is kept all the same
+        return IsFile(path) ? KEPT_OTHER : KEPT_NONE;
     uint8_t chunk[4096];
     bool same = true;       // the texture is the backup, e.g. after a restore
     bool converted = true;  // the texture is the backup's converted form

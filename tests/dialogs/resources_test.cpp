@@ -279,6 +279,7 @@ const DWORD kConvList = kChild | LBS_SORT | LBS_EXTENDEDSEL | LBS_NOTIFY | LBS_N
 
 const std::vector<DialogSpec>& Dialogs()
 {
+    // clang-format off
     static const std::vector<DialogSpec> designs = {
         { "FS98DIALOG1", false, kDialogStyle, 306, 202, "Remove Flicker from FS98 Texture Files",
           "Arial",
@@ -350,6 +351,7 @@ const std::vector<DialogSpec>& Dialogs()
               { 1, "Button", "OK", kDefPush, 0, 143, 175, 50, 14 },
           } },
     };
+    // clang-format on
     return designs;
 }
 

@@ -16,6 +16,7 @@ TEST(FormatCount, PutsACommaBetweenEachGroupOfThreeDigits)
         int n;
         const char* want;
     } cases[] = {
+        // clang-format off
         { 0, "0" },           { 7, "7" },
         { 999, "999" },       { 1000, "1,000" },
         { 2014, "2,014" },    { 65536, "65,536" },
@@ -24,6 +25,7 @@ TEST(FormatCount, PutsACommaBetweenEachGroupOfThreeDigits)
         { INT_MAX, "2,147,483,647" },
         { -1, "-1" },         { -1000, "-1,000" },
         { INT_MIN, "-2,147,483,648" },
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.n);
