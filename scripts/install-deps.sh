@@ -12,7 +12,7 @@ esac
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
-pkgs=(cmake make g++-mingw-w64-i686 mingw-w64-tools googletest
+pkgs=(cmake make g++-mingw-w64-i686 mingw-w64-tools googletest clang-format
       wine wine64 wine32:i386 fonts-wine xvfb xauth x11-utils imagemagick
       python3 clang libclang-rt-dev locales shellcheck)
 for p in "${pkgs[@]}"; do have "$p" || need+=("$p"); done
