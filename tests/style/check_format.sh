@@ -29,9 +29,12 @@ if out=$(clang-format --style=file --dry-run --Werror "${files[@]}" 2>&1); then
   exit 0
 fi
 printf '%s\n' "$out"
-bad=$(printf '%s\n' "$out" | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: .*/\1/p' | sort -u)
+bad=()
+while IFS= read -r f; do
+  bad+=("$f")
+done < <(printf '%s\n' "$out" | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: .*/\1/p' | sort -u)
 echo
-echo "$(printf '%s\n' "$bad" | grep -c .) of ${#files[@]} files differ from .clang-format ($(clang-format --version)):"
-printf '  %s\n' $bad
-echo "mend them with: clang-format -i" $bad
+echo "${#bad[@]} of ${#files[@]} files differ from .clang-format ($(clang-format --version)):"
+printf '  %s\n' "${bad[@]}"
+echo "mend them with: clang-format -i ${bad[*]}"
 exit 1
