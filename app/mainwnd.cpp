@@ -197,7 +197,8 @@ void OnCommand(HWND wnd, WPARAM id)
     if (OnEditionCommand(wnd, id))
         return;
     switch (id) {
-    case IDC_EXIT: case IDM_EXIT: DestroyWindow(wnd); break;
+    case IDC_EXIT:
+    case IDM_EXIT: DestroyWindow(wnd); break;
     case IDM_PATHS: OpenPathsDialog(wnd); break;
     case IDM_ABOUT: OpenAboutDialog(wnd); break;
     case IDM_CONDITIONS: OpenConditionsDialog(wnd); break;
@@ -222,9 +223,7 @@ LRESULT CALLBACK MainWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
         EndPaint(wnd, &ps);
         return 0;
     }
-    case WM_COMMAND:
-        OnCommand(wnd, wParam);
-        return 0;
+    case WM_COMMAND: OnCommand(wnd, wParam); return 0;
     case WM_CLOSE:
         // The close box stops a job instead, and the window stays.
         if (JobRunning()) {
@@ -232,11 +231,8 @@ LRESULT CALLBACK MainWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         return DefWindowProcA(wnd, msg, wParam, lParam);
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcA(wnd, msg, wParam, lParam);
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProcA(wnd, msg, wParam, lParam);
     }
 }
 

@@ -29,8 +29,8 @@ HMODULE LoadSystemDllByPath(const char* name)
     UINT length = GetSystemDirectoryA(path, ARRAYSIZE(path));
     if (length == 0 || length >= ARRAYSIZE(path))
         return NULL;
-    if (FAILED(StringCchCatA(path, ARRAYSIZE(path), "\\"))
-        || FAILED(StringCchCatA(path, ARRAYSIZE(path), name)))
+    if (FAILED(StringCchCatA(path, ARRAYSIZE(path), "\\")) ||
+        FAILED(StringCchCatA(path, ARRAYSIZE(path), name)))
         return NULL;
     // The altered search makes the DLL's own imports come from its folder
     // too, rather than from the exe's.

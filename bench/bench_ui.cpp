@@ -87,7 +87,8 @@ void Write(const std::string& path, const std::vector<uint8_t>& bytes)
 std::vector<uint8_t> Read(const std::string& path)
 {
     std::vector<uint8_t> out;
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0,
+                           NULL);
     if (f == INVALID_HANDLE_VALUE)
         Fail("missing", path);
     out.resize(TEXTURE_SIZE + 1);
@@ -179,9 +180,9 @@ HWND g_host, g_list;
 double g_boxAt;
 std::string g_boxText, g_boxCaption;
 double g_addCreatedAt, g_addShownAt, g_addClosedAt;
-int g_addCount;          // names to select in the add dialog
+int g_addCount;  // names to select in the add dialog
 int g_listedAfterAdd;
-bool g_addAsked;    // conversion list count when the add dialog closed
+bool g_addAsked;  // conversion list count when the add dialog closed
 
 std::string TextOf(HWND w)
 {
@@ -203,8 +204,7 @@ LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam)
         if (TextOf(w) == kAddCaption) {
             g_addClosedAt = Now();
             HWND conv = GetWindow(w, GW_OWNER);
-            g_listedAfterAdd =
-                (int)SendDlgItemMessageA(conv, IDC_CONVERT_LIST, LB_GETCOUNT, 0, 0);
+            g_listedAfterAdd = (int)SendDlgItemMessageA(conv, IDC_CONVERT_LIST, LB_GETCOUNT, 0, 0);
             PostMessageA(conv, WM_COMMAND, IDCANCEL, 0);
         }
     } else if (code == HCBT_ACTIVATE && wParam != 0) {
@@ -244,8 +244,8 @@ void MakeHost()
     g_list = CreateWindowExA(0, "ListBox", "",
                              WS_CHILD | WS_VISIBLE | LBS_SORT | LBS_EXTENDEDSEL | LBS_NOTIFY |
                                  LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER,
-                             10, 10, 200, 300, g_host, (HMENU)(INT_PTR)IDC_CONVERT_LIST, g_hInstance,
-                             NULL);
+                             10, 10, 200, 300, g_host, (HMENU)(INT_PTR)IDC_CONVERT_LIST,
+                             g_hInstance, NULL);
     CreateWindowExA(0, "Static", "TICK", WS_CHILD | SS_ICON, 250, 40, 18, 20, g_host,
                     (HMENU)(INT_PTR)IDC_TICK, g_hInstance, NULL);
     if (g_host == NULL || g_list == NULL)
@@ -347,7 +347,8 @@ double BareRestore(const Install& in)
             DWORD got = 0, have = 0;
             ReadFile(f, backup, TEXTURE_SIZE, &got, NULL);
             CloseHandle(f);
-            f = CreateFileA(to.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+            f = CreateFileA(to.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0,
+                            NULL);
             ReadFile(f, texture, sizeof texture, &have, NULL);
             CloseHandle(f);
             bool converted = have == got;

@@ -72,7 +72,8 @@ bool ReadEntry(HWND list, int index, char* dst, size_t cap)
 {
     dst[0] = '\0';
     LRESULT len = SendMessageA(list, LB_GETTEXTLEN, index, 0);
-    if (len < 0 || (size_t)len >= cap || SendMessageA(list, LB_GETTEXT, index, (LPARAM)dst) != len) {
+    if (len < 0 || (size_t)len >= cap ||
+        SendMessageA(list, LB_GETTEXT, index, (LPARAM)dst) != len) {
         dst[0] = '\0';
         return false;
     }
@@ -206,15 +207,11 @@ INT_PTR CALLBACK AddTexturesDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lP
             AddPicked(dlg);
             EndDialog(dlg, IDOK);
             break;
-        case IDCANCEL:
-            EndDialog(dlg, IDCANCEL);
-            break;
-        default:
-            break;
+        case IDCANCEL: EndDialog(dlg, IDCANCEL); break;
+        default: break;
         }
         return FALSE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -224,5 +221,6 @@ bool OpenAddTexturesDialog(Edition* ed, HWND convDlg)
 {
     if (ed == NULL)
         return false;
-    return DialogBoxParamA(g_hInstance, "ADDTEXTURE", convDlg, AddTexturesDlgProc, (LPARAM)ed) != -1;
+    return DialogBoxParamA(g_hInstance, "ADDTEXTURE", convDlg, AddTexturesDlgProc, (LPARAM)ed) !=
+           -1;
 }

@@ -18,7 +18,7 @@
 namespace {
 
 const char* const kDefaultTextures[] = {
-    "BURB.R8", "BURB2.R8", "BURB3.R8", "CITY.R8", "HIRISE.R8",
+    "BURB.R8",    "BURB2.R8",   "BURB3.R8", "CITY.R8",    "HIRISE.R8",
     "MEDCITY.R8", "MEDRISE.R8", "URBAN.R8", "URBBURB.R8",
 };
 
@@ -140,9 +140,7 @@ void OnCommand(HWND dlg, ConversionState* state, WPARAM wParam, LPARAM lParam)
         return;
     }
     switch (LOWORD(wParam)) {
-    case IDCANCEL:
-        EndDialog(dlg, IDCANCEL);
-        break;
+    case IDCANCEL: EndDialog(dlg, IDCANCEL); break;
     case IDC_CONVERT_RUN:
         state->running = true;
         ConvertListed(ed, dlg);
@@ -154,15 +152,9 @@ void OnCommand(HWND dlg, ConversionState* state, WPARAM wParam, LPARAM lParam)
             EnableWindow(GetDlgItem(dlg, IDC_REMOVE_TEXTURES), selected > 0);
         }
         break;
-    case IDC_SHOW_BACKUP_PATH:
-        ShowBackupPath(dlg, ed);
-        break;
-    case IDC_ADD_TEXTURES:
-        OpenAddTexturesDialog(ed, dlg);
-        break;
-    case IDC_REMOVE_TEXTURES:
-        RemoveSelected(GetDlgItem(dlg, IDC_CONVERT_LIST));
-        break;
+    case IDC_SHOW_BACKUP_PATH: ShowBackupPath(dlg, ed); break;
+    case IDC_ADD_TEXTURES: OpenAddTexturesDialog(ed, dlg); break;
+    case IDC_REMOVE_TEXTURES: RemoveSelected(GetDlgItem(dlg, IDC_CONVERT_LIST)); break;
     default:
         // Includes IDOK, which Enter sends while the list has the focus.
         break;
@@ -197,8 +189,7 @@ INT_PTR CALLBACK ConversionDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lPa
         }
         return FALSE;
     }
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 

@@ -77,10 +77,8 @@ INT_PTR CALLBACK PathsDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
         ShowFolder(dlg, IDC_PATH_FS98, GetEdition(EDITION_FS98));
         ShowFolder(dlg, IDC_PATH_FS95, GetEdition(EDITION_FS95));
         return TRUE;
-    case WM_COMMAND:
-        return EndOnOk(dlg, wParam);
-    default:
-        return FALSE;
+    case WM_COMMAND: return EndOnOk(dlg, wParam);
+    default: return FALSE;
     }
 }
 
@@ -119,8 +117,7 @@ INT_PTR CALLBACK AboutDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         SetWindowLongPtrA(dlg, DWLP_USER, 0);
         return FALSE;
     }
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -133,10 +130,8 @@ INT_PTR CALLBACK ConditionsDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
         SetDlgItemTextA(dlg, IDC_CONDITIONS_TEXT, text);
         return TRUE;
     }
-    case WM_COMMAND:
-        return EndOnOk(dlg, wParam);
-    default:
-        return FALSE;
+    case WM_COMMAND: return EndOnOk(dlg, wParam);
+    default: return FALSE;
     }
 }
 

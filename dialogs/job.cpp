@@ -135,22 +135,14 @@ bool TakeRange(const Job* job, HWND wnd, UINT first, UINT last)
         if (!job->active)
             continue;
         switch (msg.message) {
-        case WM_CLOSE:
-            stop = true;
-            break;
-        case WM_SYSCOMMAND:
-            stop = stop || (msg.wParam & 0xFFF0) == SC_CLOSE;
-            break;
+        case WM_CLOSE: stop = true; break;
+        case WM_SYSCOMMAND: stop = stop || (msg.wParam & 0xFFF0) == SC_CLOSE; break;
         case WM_COMMAND:
             stop = stop || (job->stopButton != NULL && LOWORD(msg.wParam) == job->stopId);
             break;
         case WM_NCLBUTTONDOWN:
-        case WM_NCLBUTTONUP:
-            stop = stop || (msg.hwnd == job->wnd && msg.wParam == HTCLOSE);
-            break;
-        default:
-            stop = stop || IsStopKey(msg) || IsStopClick(job, msg);
-            break;
+        case WM_NCLBUTTONUP: stop = stop || (msg.hwnd == job->wnd && msg.wParam == HTCLOSE); break;
+        default: stop = stop || IsStopKey(msg) || IsStopClick(job, msg); break;
         }
     }
     return stop;

@@ -96,7 +96,8 @@ const MessageRow kRows[] = {
 
     // A stored backup folder that is not there: the refusal, or first the
     // question offering the default folder of the install as it is now.
-    { IDS_RUN_BACKUP_GONE, IDS_CAPTION_FOLDER_ERROR, kError, TAKES_NAME, IDS_RUN_BACKUP_GONE_UNNAMED },
+    { IDS_RUN_BACKUP_GONE, IDS_CAPTION_FOLDER_ERROR, kError, TAKES_NAME,
+      IDS_RUN_BACKUP_GONE_UNNAMED },
     TWIN(IDS_RUN_BACKUP_GONE_UNNAMED),
     { IDS_RUN_USE_DEFAULT, IDS_CAPTION_BACKUP_FOLDER, kQuestion, TAKES_TWO_NAMES,
       IDS_RUN_USE_DEFAULT_UNNAMED },
@@ -230,17 +231,13 @@ bool FormatRow(const MessageRow* row, const char* name, const int* counts, char*
         return false;
     HRESULT hr = S_OK;
     switch (row->takes) {
-    case TAKES_NOTHING:
-        return CopyText(dst, cap, format);
-    case TAKES_NAME:
-        hr = StringCchPrintfA(dst, cap, format, name != NULL ? name : "");
-        break;
+    case TAKES_NOTHING: return CopyText(dst, cap, format);
+    case TAKES_NAME: hr = StringCchPrintfA(dst, cap, format, name != NULL ? name : ""); break;
     case TAKES_COUNT:
     case TAKES_TWO_COUNTS:
         // Written with their thousands separators: "2,014 files".
         return FillCounts(dst, cap, format, counts, row->takes == TAKES_COUNT ? 1 : 2);
-    case TAKES_THREE_COUNTS:
-        return FillCounts(dst, cap, format, counts, 3);
+    case TAKES_THREE_COUNTS: return FillCounts(dst, cap, format, counts, 3);
     case TAKES_TWO_NAMES:
         hr = StringCchPrintfA(dst, cap, format, name != NULL ? name : "",
                               second != NULL ? second : "");
@@ -360,7 +357,8 @@ bool AskOutcome(HWND owner, const Outcome* question)
     // Room for a question naming a list of names as well; any other fits
     // a message's own room, or shows its twin.
     char text[MESSAGE_CAP + LIST_TEXT_CAP];
-    size_t cap = row != NULL && row->takes == TAKES_LIST_COUNT_NAME ? sizeof text : (size_t)MESSAGE_CAP;
+    size_t cap = row != NULL && row->takes == TAKES_LIST_COUNT_NAME ? sizeof text
+                                                                    : (size_t)MESSAGE_CAP;
     if (row == NULL || row->caption == 0 || !LoadWhole(row->caption, caption, sizeof caption) ||
         !MessageTextInto(question, text, cap))
         return false;

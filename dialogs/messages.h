@@ -16,17 +16,24 @@
 // outcome's name (names joined by ", "), followed by " and N more" for its
 // second count when that is not 0, then the first count and the second
 // name, in the order the text's %s and %d stand.
-enum MessageTakes { TAKES_NOTHING, TAKES_NAME, TAKES_COUNT, TAKES_TWO_COUNTS, TAKES_TWO_NAMES,
-                    TAKES_THREE_COUNTS, TAKES_LIST_COUNT_NAME };
+enum MessageTakes {
+    TAKES_NOTHING,
+    TAKES_NAME,
+    TAKES_COUNT,
+    TAKES_TWO_COUNTS,
+    TAKES_TWO_NAMES,
+    TAKES_THREE_COUNTS,
+    TAKES_LIST_COUNT_NAME
+};
 
 struct MessageRow {
-    UINT id;           // IDS_ of the text
-    UINT caption;      // IDS_ of its caption; 0 for a text that is never a box
-                       // of its own (an unnamed twin, an added sentence)
-    UINT icon;         // MB_ICONINFORMATION, MB_ICONWARNING or MB_ICONERROR;
-                       // MB_ICONQUESTION for a question
+    UINT id;       // IDS_ of the text
+    UINT caption;  // IDS_ of its caption; 0 for a text that is never a box
+                   // of its own (an unnamed twin, an added sentence)
+    UINT icon;     // MB_ICONINFORMATION, MB_ICONWARNING or MB_ICONERROR;
+                   // MB_ICONQUESTION for a question
     MessageTakes takes;
-    UINT unnamed;      // the twin shown instead of a named text; 0 for none
+    UINT unnamed;  // the twin shown instead of a named text; 0 for none
 };
 
 // The row of `id`; NULL for an ID the table does not hold.

@@ -22,7 +22,8 @@ void FillList(HWND list, const Gathered* g)
 {
     // One redraw, and the room taken at once: a job may leave thousands.
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-    SendMessageA(list, LB_INITSTORAGE, (WPARAM)KeptNames(g), (LPARAM)g->listed * NAME_CAP + g->keptUsed);
+    SendMessageA(list, LB_INITSTORAGE, (WPARAM)KeptNames(g),
+                 (LPARAM)g->listed * NAME_CAP + g->keptUsed);
     for (int i = 0; i < g->listed; ++i)
         SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)g->names[i]);
     const char* at = g->kept;
@@ -123,19 +124,13 @@ INT_PTR CALLBACK NameListDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lPara
         return -1;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
-        case IDC_NAME_COPY:
-            CopyNames(dlg);
-            break;
+        case IDC_NAME_COPY: CopyNames(dlg); break;
         case IDOK:
-        case IDCANCEL:
-            EndDialog(dlg, LOWORD(wParam));
-            break;
-        default:
-            break;
+        case IDCANCEL: EndDialog(dlg, LOWORD(wParam)); break;
+        default: break;
         }
         return TRUE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 

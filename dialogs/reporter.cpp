@@ -12,8 +12,10 @@ namespace {
 
 // Room for the list of names with "and N more", and for the sentence that
 // quotes it.
-enum { LIST_CAP = LISTED_FAILURES * (NAME_CAP + 1) + MESSAGE_CAP,
-       SENTENCE_CAP = LIST_CAP + MESSAGE_CAP };
+enum {
+    LIST_CAP = LISTED_FAILURES * (NAME_CAP + 1) + MESSAGE_CAP,
+    SENTENCE_CAP = LIST_CAP + MESSAGE_CAP
+};
 
 // The final box; when it cannot name every name kept, it asks whether to
 // show the whole list, and Yes opens it under the box's caption.

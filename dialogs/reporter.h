@@ -32,9 +32,9 @@ enum { FINAL_CAP = 4 * MESSAGE_CAP + LISTED_FAILURES * (NAME_CAP + 1) };
 
 // What a job's failures about single files were, so far.
 struct Gathered {
-    int failures;                        // every one, shown or not
-    int unboxed;                         // of them, never shown in a box (OUTCOME_LISTED)
-    int listed;                          // names held below, in order
+    int failures;  // every one, shown or not
+    int unboxed;   // of them, never shown in a box (OUTCOME_LISTED)
+    int listed;    // names held below, in order
     char names[LISTED_FAILURES][NAME_CAP];
     // The names past those, in order, in a block of KEPT_NAMES_CAP bytes
     // (NULL until the first one comes, or when it could not be had).

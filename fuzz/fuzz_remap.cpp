@@ -21,7 +21,7 @@ int ModelValue(int v)
     case 122: return 10;
     case 120: return 76;
     case 117: return 55;
-    default:  return v;
+    default: return v;
     }
 }
 

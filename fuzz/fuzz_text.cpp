@@ -27,10 +27,7 @@ void Check(bool ok)
 // A heap field of exactly cap bytes, filled with a marker so that a result
 // left unterminated shows up as a read past the end.
 struct Field {
-    explicit Field(size_t cap) : cap(cap), p((char*)malloc(cap ? cap : 1))
-    {
-        memset(p, 'Q', cap);
-    }
+    explicit Field(size_t cap) : cap(cap), p((char*)malloc(cap ? cap : 1)) { memset(p, 'Q', cap); }
     ~Field() { free(p); }
     size_t cap;
     char* p;

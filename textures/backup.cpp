@@ -82,8 +82,8 @@ void EstablishBackupFolder(Edition* ed)
     // drive's root, stored for good: store nothing instead.
     if (ed->installFolder[0] == '\0')
         return;
-    const char* sub =
-        state == STORED_NO_KEY ? ed->traits->backupSubNoKey : ed->traits->backupSubNoValue;
+    const char* sub = state == STORED_NO_KEY ? ed->traits->backupSubNoKey
+                                             : ed->traits->backupSubNoValue;
     if (!JoinText(ed->backupFolder, sizeof ed->backupFolder, ed->installFolder, sub, NULL))
         return;  // refused, never cut: a cut path names another folder
 
@@ -121,8 +121,8 @@ bool ReadStoredBackupFolder(const Edition* ed, char* dst, size_t cap)
 bool IsStoredBackupFolder(const Edition* ed, const char* folder)
 {
     char stored[FOLDER_CAP];
-    return folder != NULL && folder[0] != '\0' && ReadStoredBackupFolder(ed, stored, sizeof stored) &&
-           strcmp(stored, folder) == 0;
+    return folder != NULL && folder[0] != '\0' &&
+           ReadStoredBackupFolder(ed, stored, sizeof stored) && strcmp(stored, folder) == 0;
 }
 
 bool FolderIsGone(const char* folder)
@@ -154,7 +154,8 @@ Holding LookInto(const Edition* ed, const char* folder)
     InitHeld(&held);
     HANDLE handle = INVALID_HANDLE_VALUE;
     int found = 0;
-    bool looked = HoldFolderWay(&held, folder, LinkableLength(folder, ed->installFolder)) == HOLD_DONE &&
+    bool looked = HoldFolderWay(&held, folder, LinkableLength(folder, ed->installFolder)) ==
+                      HOLD_DONE &&
                   HoldPlainFolder(folder, &handle) && ForEachR8(folder, CountR8, &found);
     if (handle != INVALID_HANDLE_VALUE)
         CloseHandle(handle);

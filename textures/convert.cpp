@@ -114,8 +114,8 @@ bool HoldBackupFolder(RunFolders* run, const char* folder)
 {
     HANDLE handle = INVALID_HANDLE_VALUE;
     if (!HoldPlainFolder(folder, &handle)) {
-        if (GetFileAttributesA(folder) != INVALID_FILE_ATTRIBUTES || !CreateDirectoryA(folder, NULL) ||
-            !HoldPlainFolder(folder, &handle))
+        if (GetFileAttributesA(folder) != INVALID_FILE_ATTRIBUTES ||
+            !CreateDirectoryA(folder, NULL) || !HoldPlainFolder(folder, &handle))
             return false;
     }
     if (handle == INVALID_HANDLE_VALUE)
@@ -171,7 +171,8 @@ bool PrepareRun(Edition* ed, const Reporter* rep, RunFolders* run)
     if (run->texture[0] != '\0')
         FindSpellings(&run->spellings, run->texture);
     run->backupUsable = ed->backupFolder[0] != '\0' && HoldBackupFolder(run, ed->backupFolder) &&
-                        !(run->texture[0] != '\0' && SameFile(run->texture, ed->backupFolder, &run->proof));
+                        !(run->texture[0] != '\0' &&
+                          SameFile(run->texture, ed->backupFolder, &run->proof));
     return true;
 }
 
@@ -219,8 +220,8 @@ bool BuildPaths(const Edition* ed, const RunFolders& run, const Reporter* rep, c
 // file that was checked and read. A short file is refused: it would be
 // written out with bytes of another texture; so is a longer one, whose end
 // would be cut off without a word.
-HANDLE ReadTexture(Edition* ed, const Reporter* rep, const char* path, const char* name, bool* writable,
-                   bool* movable)
+HANDLE ReadTexture(Edition* ed, const Reporter* rep, const char* path, const char* name,
+                   bool* writable, bool* movable)
 {
     bool link = false;
     HANDLE file = OpenToRewrite(path, &link, writable, movable);
@@ -300,8 +301,8 @@ bool WriteMoved(Edition* ed, const Reporter* rep, const char* texturePath, const
 // The move failed: the texture is still in place, open on `file` (closed
 // here). It is rewritten there, through that handle, only when the backup of
 // its name is this very texture (see CompareKeptBackup).
-bool RewriteInPlace(Edition* ed, const Reporter* rep, HANDLE file, bool writable, const char* backupPath,
-                    const char* name)
+bool RewriteInPlace(Edition* ed, const Reporter* rep, HANDLE file, bool writable,
+                    const char* backupPath, const char* name)
 {
     KeptBackup kept = CompareKeptBackup(backupPath, ed->texture);
     if (kept == KEPT_THIS && !writable)
@@ -431,10 +432,13 @@ int ConvertReplaced(Edition* ed, const Reporter* rep, RunFolders* run, const cha
 // apart, with a warning and no word of success.
 void ReportRunEnd(const Reporter* rep, int done, int total, int recovered)
 {
-    Outcome end = CountOutcome(done == total ? IDS_RUN_DONE : IDS_RUN_PARTLY, done, total, OUTCOME_END);
+    Outcome end = CountOutcome(done == total ? IDS_RUN_DONE : IDS_RUN_PARTLY, done, total,
+                               OUTCOME_END);
     if (done == 0 && total > 0 && recovered == 0)
         end = CountOutcome(IDS_RUN_NONE, total, 0, OUTCOME_END);
-    end.sentence = recovered == 1 ? IDS_RUN_RECOVERED_ONE : recovered > 1 ? IDS_RUN_RECOVERED_MANY : 0;
+    end.sentence = recovered == 1  ? IDS_RUN_RECOVERED_ONE
+                   : recovered > 1 ? IDS_RUN_RECOVERED_MANY
+                                   : 0;
     end.sentenceCount = recovered;
     ReportOutcome(rep, &end);
 }
@@ -445,7 +449,9 @@ void ReportRunStopped(const Reporter* rep, int done, int total, int notStarted, 
 {
     Outcome end = CountOutcome(IDS_RUN_STOPPED, done, total, OUTCOME_END);
     end.counts[2] = notStarted;
-    end.sentence = recovered == 1 ? IDS_RUN_RECOVERED_ONE : recovered > 1 ? IDS_RUN_RECOVERED_MANY : 0;
+    end.sentence = recovered == 1  ? IDS_RUN_RECOVERED_ONE
+                   : recovered > 1 ? IDS_RUN_RECOVERED_MANY
+                                   : 0;
     end.sentenceCount = recovered;
     ReportOutcome(rep, &end);
 }

@@ -66,8 +66,9 @@ bool EarlierFolderPath(const char* backupFolder, char (&folder)[FOLDER_CAP], con
     SYSTEMTIME now;
     GetLocalTime(&now);
     char stamp[64];
-    if (FAILED(StringCchPrintfA(stamp, ARRAYSIZE(stamp), "Earlier originals %04u-%02u-%02u %02u%02u",
-                                now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute)))
+    if (FAILED(StringCchPrintfA(stamp, ARRAYSIZE(stamp),
+                                "Earlier originals %04u-%02u-%02u %02u%02u", now.wYear, now.wMonth,
+                                now.wDay, now.wHour, now.wMinute)))
         return false;
     size_t lead = strlen(backupFolder) + 1;
     for (int n = 1; n < 1000; ++n) {

@@ -10,7 +10,8 @@
 namespace {
 
 const EditionTraits kTraits[EDITION_COUNT] = {
-    {  // FS98
+    {
+        // FS98
         "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\6.1",
         "Path",
         "Path",
@@ -20,7 +21,8 @@ const EditionTraits kTraits[EDITION_COUNT] = {
         IDS_BACKUP_PATH_GONE_FS98,
         IDS_BACKUP_PATH_OUTSIDE_FS98,
     },
-    {  // FS95
+    {
+        // FS95
         "SOFTWARE\\Microsoft\\Games\\Flight Simulator\\6.0",
         "InstallDir",
         "Path95",

@@ -13,14 +13,15 @@ enum EditionId { EDITION_FS98 = 0, EDITION_FS95 = 1, EDITION_COUNT = 2 };
 
 // What never changes for an edition.
 struct EditionTraits {
-    const char* detectKey;         // under HKEY_LOCAL_MACHINE
-    const char* detectValue;       // install folder value in detectKey
-    const char* settingsValue;     // backup folder value in the settings key
-    const char* backupSubNoKey;    // default subfolder when the settings key cannot be opened
-    const char* backupSubNoValue;  // default subfolder when the key opens but the value is unreadable
-    unsigned backupPathMessage;    // IDS_ of the message showing the backup folder
-    unsigned backupGoneMessage;    // the same with a warning: the folder is not there
-    unsigned backupOutsideMessage; // ... it lies outside the install folder
+    const char* detectKey;       // under HKEY_LOCAL_MACHINE
+    const char* detectValue;     // install folder value in detectKey
+    const char* settingsValue;   // backup folder value in the settings key
+    const char* backupSubNoKey;  // default subfolder when the settings key cannot be opened
+    const char*
+        backupSubNoValue;        // default subfolder when the key opens but the value is unreadable
+    unsigned backupPathMessage;  // IDS_ of the message showing the backup folder
+    unsigned backupGoneMessage;  // the same with a warning: the folder is not there
+    unsigned backupOutsideMessage;  // ... it lies outside the install folder
 };
 
 // The fixed-size fields follow one another, so a write past one of them

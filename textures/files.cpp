@@ -24,8 +24,9 @@ Proc LookUp(const char* module, const char* name)
     // Both modules are in every process from its start: GetModuleHandle
     // finds them without a search that a planted DLL could answer.
     HMODULE m = GetModuleHandleA(module);
-    return m == NULL ? NULL
-                     : reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(g_fileCallLookup(m, name)));
+    return m == NULL
+               ? NULL
+               : reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(g_fileCallLookup(m, name)));
 }
 
 // GetFileInformationByHandleEx and its attribute-tag class, from Windows
@@ -75,8 +76,7 @@ bool HandleFacts(HANDLE file, DWORD* attrs, DWORD* links, DWORD* size)
             if (links != NULL)
                 *links = standard.numberOfLinks;
             if (size != NULL)
-                *size = standard.endOfFile.HighPart != 0 ? 0xFFFFFFFFu
-                                                         : standard.endOfFile.LowPart;
+                *size = standard.endOfFile.HighPart != 0 ? 0xFFFFFFFFu : standard.endOfFile.LowPart;
             return true;
         }
     }
@@ -397,7 +397,8 @@ bool SameFile(const char* a, const char* b, RenameProof* proof)
         proof->volumeKnown = true;
         proof->volume = ia.dwVolumeSerialNumber;
     }
-    return oneVolume && ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+    return oneVolume && ia.nFileIndexHigh == ib.nFileIndexHigh &&
+           ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
 bool ReadBlock(HANDLE file, uint8_t* block, DWORD cap, DWORD* got)

@@ -32,8 +32,8 @@ Step HoldOne(HeldFolders* held, const char* path, bool mayBeLink)
         // Read access, so that the handle takes part in sharing; no delete
         // sharing, so that nobody can rename or delete the folder meanwhile.
         HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
-                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                               NULL);
+                               OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, NULL);
         if (h == INVALID_HANDLE_VALUE) {
             DWORD err = GetLastError();
             return err == ERROR_SHARING_VIOLATION || err == ERROR_ACCESS_DENIED ? STEP_BUSY
@@ -92,8 +92,8 @@ HoldResult HoldFolderWay(HeldFolders* held, const char* folder, size_t linkable)
     return HOLD_DONE;
 }
 
-bool HoldWayOrRefuse(HeldFolders* held, const char* folder, size_t linkable,
-                     const Reporter* rep, unsigned linkMessage, unsigned heldMessage)
+bool HoldWayOrRefuse(HeldFolders* held, const char* folder, size_t linkable, const Reporter* rep,
+                     unsigned linkMessage, unsigned heldMessage)
 {
     HoldResult result = HoldFolderWay(held, folder, linkable);
     if (result == HOLD_DONE)

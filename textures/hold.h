@@ -42,8 +42,8 @@ HoldResult HoldFolderWay(HeldFolders* held, const char* folder, size_t linkable)
 // message quoting `folder`: `linkMessage` when a folder on the way is a
 // link (it would carry the job's writes elsewhere), `heldMessage` when one
 // cannot be held (it could be swapped meanwhile). True when it is held.
-bool HoldWayOrRefuse(HeldFolders* held, const char* folder, size_t linkable,
-                     const Reporter* rep, unsigned linkMessage, unsigned heldMessage);
+bool HoldWayOrRefuse(HeldFolders* held, const char* folder, size_t linkable, const Reporter* rep,
+                     unsigned linkMessage, unsigned heldMessage);
 
 // Holds the one plain folder `folder`, whose way is held already, into
 // *handle (INVALID_HANDLE_VALUE where folders cannot be opened); false when

@@ -46,9 +46,9 @@ enum OutcomeKind {
 enum { OUTCOME_COUNTS = 3 };
 
 struct Outcome {
-    unsigned message;             // IDS_ of the text
-    const char* name;             // what its %s quotes; NULL or "" for none
-    int counts[OUTCOME_COUNTS];   // what its %d take, in order
+    unsigned message;            // IDS_ of the text
+    const char* name;            // what its %s quotes; NULL or "" for none
+    int counts[OUTCOME_COUNTS];  // what its %d take, in order
     OutcomeKind kind;
     // A sentence added to the end of the text (the run's recovered
     // textures): its IDS_ (0 for none) and the count it takes.

@@ -22,7 +22,8 @@ namespace {
 // changed, and names without a backup are not looked at.
 enum Recovery { RECOVERY_NONE, RECOVERY_DONE, RECOVERY_FAILED };
 
-Recovery RecoverTexture(Edition* ed, const Reporter* rep, const char* textureFolder, const char* name)
+Recovery RecoverTexture(Edition* ed, const Reporter* rep, const char* textureFolder,
+                        const char* name)
 {
     // Longer names are never moved by a run.
     if (strlen(name) >= NAME_CAP)
@@ -49,7 +50,8 @@ Recovery RecoverTexture(Edition* ed, const Reporter* rep, const char* textureFol
         if (GetLastError() != ERROR_FILE_NOT_FOUND)
             return RECOVERY_NONE;
         missing = true;
-    } else if ((texture.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+    } else if ((texture.dwFileAttributes &
+                (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
                texture.nFileSizeHigh != 0 || texture.nFileSizeLow >= TEXTURE_SIZE) {
         return RECOVERY_NONE;
     }
@@ -65,7 +67,8 @@ Recovery RecoverTexture(Edition* ed, const Reporter* rep, const char* textureFol
         return RECOVERY_FAILED;
     }
     DWORD got = 0;
-    bool read = file != INVALID_HANDLE_VALUE && ReadBlock(file, ed->texture, sizeof ed->texture, &got);
+    bool read = file != INVALID_HANDLE_VALUE &&
+                ReadBlock(file, ed->texture, sizeof ed->texture, &got);
     if (file != INVALID_HANDLE_VALUE)
         CloseHandle(file);
     if (!read) {

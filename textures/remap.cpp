@@ -2,7 +2,9 @@
 
 namespace {
 
-struct Pair { uint8_t from, to; };
+struct Pair {
+    uint8_t from, to;
+};
 
 // No replacement is itself a source, so one pass is final and the remap is
 // idempotent.

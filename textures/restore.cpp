@@ -56,7 +56,8 @@ bool TempFolderName(const char* texture, int attempt, char (&dst)[FOLDER_CAP])
     if (attempt == 0)
         return JoinText(dst, sizeof dst, texture, "\\Stedlite.tmp", NULL);
     char leaf[32];
-    DWORD mix = (GetTickCount() ^ (GetCurrentProcessId() << 16)) * 2654435761u + (DWORD)attempt * 40503u;
+    DWORD mix = (GetTickCount() ^ (GetCurrentProcessId() << 16)) * 2654435761u +
+                (DWORD)attempt * 40503u;
     if (FAILED(StringCchPrintfA(leaf, ARRAYSIZE(leaf), "\\Stedlite-%08lX.tmp", (unsigned long)mix)))
         return false;
     return JoinText(dst, sizeof dst, texture, leaf, NULL);
@@ -78,7 +79,8 @@ bool EnsureTempFolder(Restoring* r)
             break;
         if (!CreateDirectoryA(r->temp, NULL)) {
             DWORD err = GetLastError();
-            if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS || err == ERROR_ACCESS_DENIED)
+            if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS ||
+                err == ERROR_ACCESS_DENIED)
                 continue;
             break;  // the texture folder itself is not usable
         }
@@ -271,7 +273,6 @@ bool CopyInto(Restoring* r, HANDLE from, DWORD got, DWORD attrs, const FILETIME&
     return false;
 }
 
-
 // Restores one found backup; false when it was not restored.
 bool RestoreOne(Restoring* r, const char* name)
 {
@@ -308,20 +309,15 @@ bool RestoreOne(Restoring* r, const char* name)
              FILE_ATTRIBUTE_ARCHIVE;
     if (ok) {
         switch (TextureStanding(dest, from, got)) {
-        case STANDS_BACKUP:
-            break;
+        case STANDS_BACKUP: break;
         case STANDS_NOTHING:
-        case STANDS_CONVERTED:
-            ok = CopyInto(r, from, got, attrs, changed, dest);
-            break;
+        case STANDS_CONVERTED: ok = CopyInto(r, from, got, attrs, changed, dest); break;
         case STANDS_OTHER:
             ReportName(r->rep, IDS_RESTORE_CHANGED, name, OUTCOME_FILE);
             ++r->changed;
             ok = false;
             break;
-        case STANDS_UNKNOWN:
-            ok = false;
-            break;
+        case STANDS_UNKNOWN: ok = false; break;
         }
     }
     CloseHandle(from);
@@ -461,8 +457,8 @@ void RestoreFlicker(const Edition* ed, const Reporter* rep)
         // was moved. Nothing is restored unless its install's own backup
         // folder is taken in its place, and held as the first one was.
         ReleaseHeld(&held);
-        backupHeld = ReplaceGoneBackupFolder(ed, rep, IDS_RESTORE_USE_DEFAULT, IDS_RESTORE_BACKUP_GONE,
-                                             folder) &&
+        backupHeld = ReplaceGoneBackupFolder(ed, rep, IDS_RESTORE_USE_DEFAULT,
+                                             IDS_RESTORE_BACKUP_GONE, folder) &&
                      HoldRestoreWay(rep, &held, RESTORE_BACKUP_FOLDER, folder,
                                     LinkableLength(folder, ed->installFolder));
         if (backupHeld && FolderIsGone(folder)) {
@@ -471,9 +467,8 @@ void RestoreFlicker(const Edition* ed, const Reporter* rep)
         }
     }
     if (backupHeld &&
-        (textureFolder[0] == '\0' ||
-         HoldRestoreWay(rep, &held, RESTORE_TEXTURE_FOLDER, textureFolder,
-                        strlen(ed->installFolder)))) {
+        (textureFolder[0] == '\0' || HoldRestoreWay(rep, &held, RESTORE_TEXTURE_FOLDER,
+                                                    textureFolder, strlen(ed->installFolder)))) {
         Restoring r;
         r.rep = rep;
         r.backup = folder;

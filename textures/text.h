@@ -95,7 +95,6 @@ const char* NextBackslash(const char* from, LeadByteTest isLead);
 // match.
 size_t BaseLength(const char* folder, const char* base, LeadByteTest isLead);
 
-
 // ---- Counts as a reader sees them ----
 
 // Room for any int written out with its separators and sign, terminator

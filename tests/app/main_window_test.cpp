@@ -24,7 +24,6 @@ using namespace testsupport;
 
 namespace {
 
-
 bool Grayed(HWND wnd, int id)
 {
     UINT state = GetMenuState(GetMenu(wnd), id, MF_BYCOMMAND);
@@ -136,15 +135,14 @@ TEST_P(Detection, ButtonsMenuAndRecordsFollowTheRegistry)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Detection,
-    ::testing::Values(
-        DetectCase{ "NoKeys", kAbsentKey, kAbsentKey },
-        DetectCase{ "KeysWithoutValues", kAbsentValue, kAbsentValue },
-        DetectCase{ "BothPresent", kShortValue, kShortValue },
-        DetectCase{ "StoredWithoutTerminator", kNoTerminator, kNoTerminator },
-        DetectCase{ "ValuesTooLong", kTooLong, kTooLong },
-        DetectCase{ "FullFieldAccepted", kFullField, kFullField },
-        DetectCase{ "Fs98OnlyFs95KeyEmpty", kShortValue, kAbsentValue },
-        DetectCase{ "Fs95OnlyNoFs98Key", kAbsentKey, kShortValue }),
+    ::testing::Values(DetectCase{ "NoKeys", kAbsentKey, kAbsentKey },
+                      DetectCase{ "KeysWithoutValues", kAbsentValue, kAbsentValue },
+                      DetectCase{ "BothPresent", kShortValue, kShortValue },
+                      DetectCase{ "StoredWithoutTerminator", kNoTerminator, kNoTerminator },
+                      DetectCase{ "ValuesTooLong", kTooLong, kTooLong },
+                      DetectCase{ "FullFieldAccepted", kFullField, kFullField },
+                      DetectCase{ "Fs98OnlyFs95KeyEmpty", kShortValue, kAbsentValue },
+                      DetectCase{ "Fs95OnlyNoFs98Key", kAbsentKey, kShortValue }),
     [](const ::testing::TestParamInfo<DetectCase>& info) { return std::string(info.param.label); });
 
 // Only an absolute folder is an install folder: paths composed from any other
@@ -194,37 +192,37 @@ TEST_P(DetectionForms, OnlyAnAbsoluteFolderIsAnInstall)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DetectionForms,
-    ::testing::Values(
-        FolderForm{ "Folder", "C:\\Games\\FS98", true },
-        FolderForm{ "LowerCaseDrive", "d:\\fs98", true },
-        FolderForm{ "DriveRootAsLocated", "C:", true },
-        FolderForm{ "DriveRootWithBackslash", "C:\\", true },
-        FolderForm{ "TrailingBackslash", "C:\\FS98\\", true },
-        FolderForm{ "InnerSpaces", "C:\\Program Files\\FS 98", true },
-        FolderForm{ "Share", "\\\\server\\games", true },
-        FolderForm{ "FolderOnAShare", "\\\\server\\games\\FS98", true },
-        FolderForm{ "Quoted", "\"C:\\FS98\"", false },
-        FolderForm{ "LeadingSpace", " C:\\FS98", false },
-        FolderForm{ "TrailingSpace", "C:\\FS98 ", false },
-        FolderForm{ "Relative", "FS98", false },
-        FolderForm{ "DotRelative", ".\\FS98", false },
-        FolderForm{ "RootOfTheCurrentDrive", "\\FS98", false },
-        FolderForm{ "DriveRelative", "C:FS98", false },
-        FolderForm{ "ServerWithoutShare", "\\\\server", false },
-        FolderForm{ "EmptyShare", "\\\\server\\", false },
-        FolderForm{ "EmptyServer", "\\\\\\games", false },
-        FolderForm{ "LiteralPrefix", "\\\\?\\C:\\FS98", false },
-        FolderForm{ "DeviceNamespace", "\\\\.\\C:", false },
-        FolderForm{ "StreamColon", "C:\\FS98:x", false },
-        FolderForm{ "Wildcard", "C:\\FS*", false },
-        FolderForm{ "Tab", "C:\\FS98\t", false }),
+    ::testing::Values(FolderForm{ "Folder", "C:\\Games\\FS98", true },
+                      FolderForm{ "LowerCaseDrive", "d:\\fs98", true },
+                      FolderForm{ "DriveRootAsLocated", "C:", true },
+                      FolderForm{ "DriveRootWithBackslash", "C:\\", true },
+                      FolderForm{ "TrailingBackslash", "C:\\FS98\\", true },
+                      FolderForm{ "InnerSpaces", "C:\\Program Files\\FS 98", true },
+                      FolderForm{ "Share", "\\\\server\\games", true },
+                      FolderForm{ "FolderOnAShare", "\\\\server\\games\\FS98", true },
+                      FolderForm{ "Quoted", "\"C:\\FS98\"", false },
+                      FolderForm{ "LeadingSpace", " C:\\FS98", false },
+                      FolderForm{ "TrailingSpace", "C:\\FS98 ", false },
+                      FolderForm{ "Relative", "FS98", false },
+                      FolderForm{ "DotRelative", ".\\FS98", false },
+                      FolderForm{ "RootOfTheCurrentDrive", "\\FS98", false },
+                      FolderForm{ "DriveRelative", "C:FS98", false },
+                      FolderForm{ "ServerWithoutShare", "\\\\server", false },
+                      FolderForm{ "EmptyShare", "\\\\server\\", false },
+                      FolderForm{ "EmptyServer", "\\\\\\games", false },
+                      FolderForm{ "LiteralPrefix", "\\\\?\\C:\\FS98", false },
+                      FolderForm{ "DeviceNamespace", "\\\\.\\C:", false },
+                      FolderForm{ "StreamColon", "C:\\FS98:x", false },
+                      FolderForm{ "Wildcard", "C:\\FS*", false },
+                      FolderForm{ "Tab", "C:\\FS98\t", false }),
     [](const ::testing::TestParamInfo<FolderForm>& info) { return std::string(info.param.label); });
 
 TEST(Detection, WrongTypeIsNotAFolder)
 {
     RegistrySandbox sandbox;
     DWORD number = 0x00433A5C;  // bytes that would read as "\:C"
-    RegistrySandbox::SetRaw(HKEY_LOCAL_MACHINE, kFs98Key, "Path", REG_DWORD, &number, sizeof number);
+    RegistrySandbox::SetRaw(HKEY_LOCAL_MACHINE, kFs98Key, "Path", REG_DWORD, &number,
+                            sizeof number);
     RegistrySandbox::SetRaw(HKEY_LOCAL_MACHINE, kFs95Key, "InstallDir", REG_BINARY, "C:\\FS95", 7);
     MainWindow main;
     EXPECT_FALSE(GetEdition(EDITION_FS98)->present);
@@ -271,7 +269,11 @@ TEST(MainWindowLayout, ClassWindowButtonsAndMenu)
 
     RECT client;
     GetClientRect(w, &client);
-    struct { int id; const char* caption; int y, width, height; } buttons[] = {
+    struct {
+        int id;
+        const char* caption;
+        int y, width, height;
+    } buttons[] = {
         { kRemoveFs98Button, "Remove FS98 Flicker", 25, 180, 30 },
         { kRemoveFs95Button, "Remove FS95 Flicker", 80, 180, 30 },
         { kRestoreFs98Button, "Restore FS98 Flicker", 140, 180, 30 },
@@ -428,8 +430,8 @@ TEST(MainWindowCommands, ASimulatorNotFoundDoesNothingOnItsCommands)
 
 // Answers the open-file dialog with a typed name, or cancels it.
 struct FileDialogScript {
-    std::string typed;      // empty: cancel
-    std::string title;      // seen caption
+    std::string typed;  // empty: cancel
+    std::string title;  // seen caption
     bool seen = false;
 };
 
@@ -473,7 +475,9 @@ TEST(LocateFs95, ChosenFileGivesItsFolder)
     TempDir tmp;
     MakeDir(tmp / "FS95");
     WriteFileBytes(tmp / "FS95\\FLTSIM95.CFG", "x");
-    struct { std::string typed, folder; } cases[] = {
+    struct {
+        std::string typed, folder;
+    } cases[] = {
         { tmp / "FS95\\FLTSIM95.CFG", tmp / "FS95" },
         // A name that does not exist, in a folder that does.
         { tmp / "FS95\\NOSUCH.CFG", tmp / "FS95" },

@@ -19,8 +19,8 @@
 
 using namespace codepages;
 using namespace testsupport;
-using e2e::Press;
 using e2e::OpenFs98Dialog;
+using e2e::Press;
 using e2e::StartRestore;
 using e2e::StartRun;
 using e2e::Stedlite;

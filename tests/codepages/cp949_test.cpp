@@ -112,8 +112,8 @@ TEST(CodePage949, PortsNamedWithSuperscriptDigitsAreNeverOpened)
     HWND dlg = e2e::ListAll(app, names.size() + 2, {});
     ASSERT_NE(dlg, (HWND)NULL) << "the two ports were not listed";
     StartRun(dlg);
-    ExpectPortBoxes(Boxes(app, 2), "File not found Error", "ERROR : The file ", "could not be opened.",
-                    MB_ICONINFORMATION);
+    ExpectPortBoxes(Boxes(app, 2), "File not found Error", "ERROR : The file ",
+                    "could not be opened.", MB_ICONINFORMATION);
     CaughtBox end = Partly(9, 11);
     ExpectBox(app, end.caption.c_str(), end.text, end.icon);
     for (const std::string& n : names) {
@@ -150,7 +150,8 @@ TEST(CodePage949, PortsNamedWithSuperscriptDigitsAreNeverOpened)
         EXPECT_TRUE(Read(in.textures + "\\" + n) == originals[n]) << n << " not restored";
     for (const char* port : { kCom1, kLpt2 }) {
         SCOPED_TRACE(port);
-        EXPECT_TRUE(Read(in.textures + "\\" + port) == Remapped(kept[port])) << "opened by the restore";
+        EXPECT_TRUE(Read(in.textures + "\\" + port) == Remapped(kept[port]))
+            << "opened by the restore";
         EXPECT_TRUE(Read(in.backup + "\\" + port) == kept[port]) << "its backup was changed";
     }
     Exit(app, NULL);

@@ -85,10 +85,10 @@ Landed WaitForTexture(Stedlite& app, const std::string& texture, const std::stri
 
 // What a kill left on disk.
 struct KillState {
-    int lost = 0;         // originals in neither folder
+    int lost = 0;  // originals in neither folder
     std::string firstLost;
-    int unfinished = 0;   // backed up, texture missing or short
-    int recoverable = 0;  // backed up whole, texture missing or short
+    int unfinished = 0;                     // backed up, texture missing or short
+    int recoverable = 0;                    // backed up whole, texture missing or short
     std::vector<std::string> missingNames;  // backed up, no texture of that name
 };
 
@@ -206,23 +206,26 @@ TEST(KilledRun, NextRunFinishesItAndNoOriginalIsEverLost)
                 StartRun(dlg);
                 where = WaitForTexture(app, fp->textures + "\\" + target,
                                        fp->backup + "\\" + target);
-                ASSERT_NE(where, LANDED_NOWHERE) << "the program ended, or " << target
-                                                 << " was not reached in 60 s";
+                ASSERT_NE(where, LANDED_NOWHERE)
+                    << "the program ended, or " << target << " was not reached in 60 s";
                 ASSERT_TRUE(app.Kill()) << "the program was no longer running at the kill, or "
                                            "ended with its own exit code";
             }
             // Everything before the entry aimed at was backed up, and that
             // entry too, since it was seen moved.
             backedUp = CountFiles(fp->backup);
-            ASSERT_GE(backedUp, movedBefore + 1) << "the kill came before the run reached its entry";
+            ASSERT_GE(backedUp, movedBefore + 1)
+                << "the kill came before the run reached its entry";
             if (backedUp < total)
                 break;
             // Aimed too late for this machine's pace: never more than a few
             // times, since the first points lie far from the end.
             ASSERT_LT(attempt, 6) << "the kill came after the run had backed up everything, "
-                                     "aimed at entry " << point << " and earlier";
+                                     "aimed at entry "
+                                  << point << " and earlier";
             printf("kill aimed at entry %zu came after the run had backed up everything; "
-                   "aimed again earlier\n", point);
+                   "aimed again earlier\n",
+                   point);
             ++again;
             point = point > earlier ? point - earlier : 0;
         }
@@ -241,8 +244,8 @@ TEST(KilledRun, NextRunFinishesItAndNoOriginalIsEverLost)
         missingTotal += (int)s.missingNames.size();
         printf("kill point %d: entry %zu (%s) seen %s; %zu of %zu backed up, %d to recover "
                "(%d missing), %d originals lost\n",
-               tried, point, target.c_str(), kLandedNames[where], backedUp, total,
-               s.recoverable, (int)s.missingNames.size(), s.lost);
+               tried, point, target.c_str(), kLandedNames[where], backedUp, total, s.recoverable,
+               (int)s.missingNames.size(), s.lost);
 
         // Run again with nothing else done, over the same list: every name
         // converts, the unfinished texture is rewritten from its backup and
@@ -268,7 +271,8 @@ TEST(KilledRun, NextRunFinishesItAndNoOriginalIsEverLost)
                     unconverted++ == 0)
                     first = f.names[i];
             }
-            EXPECT_EQ(unconverted, 0) << "textures missing, short or not converted, first " << first;
+            EXPECT_EQ(unconverted, 0)
+                << "textures missing, short or not converted, first " << first;
 
             Press(dlg, IDCANCEL);
             HWND main = app.WaitMainWindow();
@@ -297,8 +301,8 @@ TEST(KilledRun, NextRunFinishesItAndNoOriginalIsEverLost)
     printf("kill points tried: %d (texture seen missing %d, short %d, converted %d), "
            "textures recovered %d (%d of them missing, the others short), points that lost an "
            "original: %d, aimed again earlier: %d\n",
-           tried, landed[LANDED_MISSING], landed[LANDED_SHORT], landed[LANDED_DONE],
-           recoveredTotal, missingTotal, broken, again);
+           tried, landed[LANDED_MISSING], landed[LANDED_SHORT], landed[LANDED_DONE], recoveredTotal,
+           missingTotal, broken, again);
     // Kills land a moment after they are asked for, most often with a
     // texture moved and not yet written: with none at all the runs after
     // them would have shown nothing of the recovery.

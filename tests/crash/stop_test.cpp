@@ -18,14 +18,13 @@
 
 using namespace testsupport;
 using e2e::ListAll;
-using e2e::PressExit;
 using e2e::Press;
+using e2e::PressExit;
 using e2e::StartRestore;
 using e2e::StartRun;
 using e2e::Stedlite;
 
 namespace {
-
 
 // The conversion dialog's controls (list, run, add, remove, backup path)
 // and the main window's five buttons.
@@ -121,7 +120,8 @@ Watched WatchAndStop(Stedlite& app, HWND wnd, const std::string& title, int tota
     // Waited for as long as the count goes on (a busy machine slows the job
     // many times over), until it stands still for a minute.
     DWORD start = GetTickCount();
-    while (GetTickCount() - start < 60000 && WaitForSingleObject(app.process(), 2) == WAIT_TIMEOUT) {
+    while (GetTickCount() - start < 60000 &&
+           WaitForSingleObject(app.process(), 2) == WAIT_TIMEOUT) {
         std::string now = WindowText(wnd);
         int n = CountIn(now, title, total);
         if (n < 0) {
@@ -363,7 +363,8 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
         int unconverted = 0;
         for (int i = 0; i < total; ++i) {
             std::string now;
-            unconverted += !ReadFileBytes(textures + "\\" + set.names[i], &now) || now != set.converted[i];
+            unconverted += !ReadFileBytes(textures + "\\" + set.names[i], &now) ||
+                           now != set.converted[i];
         }
         EXPECT_EQ(unconverted, 0);
         Press(dlg, IDCANCEL);
@@ -423,7 +424,8 @@ TEST(StoppedJobs, RunsAndRestoresStopHalfWayLeaveEveryTextureWholeAndTheNextFini
             ReadFileBytes(textures + "\\" + set.names[i], &now);
             originals += now == set.originals[i];
             converted += now == set.converted[i];
-            backups += ReadFileBytes(backup + "\\" + set.names[i], &kept) && kept == set.originals[i];
+            backups += ReadFileBytes(backup + "\\" + set.names[i], &kept) &&
+                       kept == set.originals[i];
         }
         EXPECT_EQ(originals, restoredSoFar);
         EXPECT_EQ(converted, total - restoredSoFar);

@@ -43,7 +43,8 @@ TEST_F(DialogTest, AddTexturesAddsOnlyNamesNotListedYet)
             upper.push_back(Upper(n));
         std::vector<std::string> want = { "CITY.R8", "EXTRA.R8", "LOCKED.R8" };
         EXPECT_EQ(upper, want);
-        SelectEntries(add, IDC_ADD_LIST, { IndexOf(listed, "CITY.R8"), IndexOf(listed, "EXTRA.R8") });
+        SelectEntries(add, IDC_ADD_LIST,
+                      { IndexOf(listed, "CITY.R8"), IndexOf(listed, "EXTRA.R8") });
     }));
     s.Then(Click(&add, IDOK));
     s.Then(WaitGone(&add));
@@ -81,11 +82,13 @@ TEST_F(DialogTest, AddTexturesAddsOnlyNamesNotListedYet)
             missing += (missing.empty() ? "" : ", ") + name;
     for (size_t i = 0; i + 1 < catcher_.boxes.size(); ++i) {
         EXPECT_EQ(catcher_.boxes[i].caption, "File not found Error");
-        EXPECT_EQ(catcher_.boxes[i].text.find(" CITY.R8"), std::string::npos) << catcher_.boxes[i].text;
+        EXPECT_EQ(catcher_.boxes[i].text.find(" CITY.R8"), std::string::npos)
+            << catcher_.boxes[i].text;
     }
     ExpectBox(catcher_.boxes.back(), { kRunEndCaption,
                                        "Night light flicker removed from 3 of 11 textures.\n\n"
-                                       "Not converted: " + missing + ".",
+                                       "Not converted: " +
+                                           missing + ".",
                                        MB_ICONWARNING, dlg });
     ExpectConverted(fs98, fs98 + "\\Texture\\FlikBack", { "EXTRA.R8", "LOCKED.R8" });
     std::string now, kept;
@@ -122,7 +125,9 @@ TEST_F(DialogTest, AddTexturesAddsNothingUnlessAcceptedWithASelection)
             if (c.select)
                 SelectAll(add, IDC_ADD_LIST);
         }));
-        s.Then(c.how == -1 ? PressEsc(&add) : c.how == -2 ? PressCloseBox(&add) : Click(&add, c.how));
+        s.Then(c.how == -1   ? PressEsc(&add)
+               : c.how == -2 ? PressCloseBox(&add)
+                             : Click(&add, c.how));
         s.Then(WaitGone(&add));
         s.Then(Do([&] { EXPECT_EQ(Items(dlg, IDC_CONVERT_LIST), kDefaults) << c.label; }));
     }
@@ -278,7 +283,8 @@ TEST_F(DialogTest, AddTexturesQuotesALongEntryOnlyWhileTheReportHoldsIt)
     // In the list's sorted order; the last two fill the report's field
     // without and with the terminator.
     const std::string names[] = { std::string(quoted, 'A'), std::string(quoted + 1, 'B'),
-                                  std::string(MESSAGE_CAP - 1, 'C'), std::string(MESSAGE_CAP, 'D') };
+                                  std::string(MESSAGE_CAP - 1, 'C'),
+                                  std::string(MESSAGE_CAP, 'D') };
     Fs98({});
     StartMain();
     HWND dlg = NULL, add = NULL;

@@ -32,12 +32,15 @@ TEST_F(DialogTest, ConversionDialogOpensWithTheDefaultsAndTheEditionsBackupPath)
         Closer closer;
     } cases[] = {
         // No settings key yet: FS95's first default has "FlickBack".
-        { IDC_REMOVE_FS95, "Flight Simulator 95 Backup Path", fs95 + "\\Texture\\FlickBack", kCloseButton },
+        { IDC_REMOVE_FS95, "Flight Simulator 95 Backup Path", fs95 + "\\Texture\\FlickBack",
+          kCloseButton },
         // Key present, no "Path" yet.
         { IDC_REMOVE_FS98, "Flight Simulator 98 Backup Path", fs98 + "\\Texture\\FlikBack", kEsc },
         // Stored ones from here on.
-        { IDM_REMOVE_FS95, "Flight Simulator 95 Backup Path", fs95 + "\\Texture\\FlickBack", kCloseBox },
-        { IDM_REMOVE_FS98, "Flight Simulator 98 Backup Path", fs98 + "\\Texture\\FlikBack", kCloseButton },
+        { IDM_REMOVE_FS95, "Flight Simulator 95 Backup Path", fs95 + "\\Texture\\FlickBack",
+          kCloseBox },
+        { IDM_REMOVE_FS98, "Flight Simulator 98 Backup Path", fs98 + "\\Texture\\FlikBack",
+          kCloseButton },
     };
     // The display is this test's alone (a lock of the suite), so the dialog
     // comes to the front at least once and its focus is checked there.
@@ -91,11 +94,13 @@ TEST_F(DialogTest, ConversionDialogOpensWithTheDefaultsAndTheEditionsBackupPath)
 TEST_F(DialogTest, BackupPathWarnsOfAFolderGoneOrOutsideTheInstall)
 {
     const std::string fs98 = Fs98(), fs95 = Fs95();
-    const std::string gone = " WARNING : This folder is not there. If it or the simulator was moved or "
-                             "reinstalled, see README.TXT before you convert or restore.";
-    const std::string outside = " WARNING : This folder lies outside the simulator's folder, yet it "
-                                "holds the untouched copies of its converted textures: do not "
-                                "delete it as a leftover of an old install. See README.TXT.";
+    const std::string gone =
+        " WARNING : This folder is not there. If it or the simulator was moved or "
+        "reinstalled, see README.TXT before you convert or restore.";
+    const std::string outside =
+        " WARNING : This folder lies outside the simulator's folder, yet it "
+        "holds the untouched copies of its converted textures: do not "
+        "delete it as a leftover of an old install. See README.TXT.";
     const std::string old = tmp_ / "Old\\Texture\\FlikBack";
     MakeDir(tmp_ / "Old");
     MakeDir(tmp_ / "Old\\Texture");
@@ -141,7 +146,8 @@ TEST_F(DialogTest, BackupPathWarnsOfAFolderGoneOrOutsideTheInstall)
             if (ch == '\n' || ch == '\r')
                 ch = ' ';
         EXPECT_EQ(text, c.sentence.empty() ? c.stored : c.stored + " " + c.sentence);
-        EXPECT_STREQ(IconName(catcher_.boxes[0].icon), c.sentence.empty() ? "information" : "warning");
+        EXPECT_STREQ(IconName(catcher_.boxes[0].icon),
+                     c.sentence.empty() ? "information" : "warning");
         // Looking makes nothing.
         EXPECT_EQ(DirExists(c.stored), c.sentence != gone);
     }
@@ -248,8 +254,9 @@ TEST_F(DialogTest, RestoreCommandsReportToTheMainWindow)
     }
     // Once FS98 has a stored folder, FS98's restore completes and FS95's
     // still finds nothing.
-    RegistrySandbox::SetString(HKEY_USERS, ".Default\\Software\\VB and VBA Program Settings\\Stedlite",
-                               "Path", tmp_ / "FS98\\Texture\\FlikBack");
+    RegistrySandbox::SetString(HKEY_USERS,
+                               ".Default\\Software\\VB and VBA Program Settings\\Stedlite", "Path",
+                               tmp_ / "FS98\\Texture\\FlikBack");
     MakeDir(tmp_ / "FS98\\Texture\\FlikBack");
     for (WPARAM command : { (WPARAM)IDM_RESTORE_FS98, (WPARAM)IDM_RESTORE_FS95 }) {
         catcher_.Clear();
@@ -269,7 +276,8 @@ WNDPROC g_buttonProc, g_listProc;
 
 bool IsInput(UINT msg)
 {
-    return (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) || (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST);
+    return (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) ||
+           (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST);
 }
 
 LRESULT CALLBACK CountingButtonProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
@@ -287,7 +295,7 @@ LRESULT CALLBACK CountingListProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
 }
 
 // The conversion dialog's controls that take input.
-const int kRunDialogControls[] = { IDC_CONVERT_LIST, IDC_CONVERT_RUN, IDC_ADD_TEXTURES,
+const int kRunDialogControls[] = { IDC_CONVERT_LIST,    IDC_CONVERT_RUN,      IDC_ADD_TEXTURES,
                                    IDC_REMOVE_TEXTURES, IDC_SHOW_BACKUP_PATH, IDCANCEL };
 
 // What another thread saw while the run worked: each flag is set only when
@@ -328,7 +336,9 @@ DWORD WINAPI PokeTheRun(void* arg)
     m->tickPainted = WaitFor([&] { return Painted(tick) || m->ended; }) && !m->ended;
     // Something uncovers the dialog: it must be painted again before the run ends.
     RedrawWindow(dlg, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    m->repainted = WaitFor([&] { return (Painted(dlg) && Painted(list) && Painted(run)) || m->ended; }) &&
+    m->repainted = WaitFor([&] {
+                       return (Painted(dlg) && Painted(list) && Painted(run)) || m->ended;
+                   }) &&
                    !m->ended;
     // Everything but Close is greyed out while the run works.
     m->greyed = !IsWindowEnabled(run) && !IsWindowEnabled(list) &&
@@ -405,7 +415,9 @@ TEST_F(DialogTest, ALongRunKeepsItsDialogPaintedAndTakesNoCommandUntilItEnds)
     s.Then([&] { return WaitForSingleObject(poker, 0) == WAIT_OBJECT_0; });
     // Anything kept for later would be acted on by now.
     s.Then(Do([&] { PumpUntil([] { return false; }, 300); }));
-    s.Then([&] { return !IsWindow(dlg) || (IsWindowEnabled(dlg) && GetWindow(dlg, GW_ENABLEDPOPUP) == NULL); });
+    s.Then([&] {
+        return !IsWindow(dlg) || (IsWindowEnabled(dlg) && GetWindow(dlg, GW_ENABLEDPOPUP) == NULL);
+    });
     s.Then(Do([&] {
         EXPECT_TRUE(IsWindowVisible(dlg)) << "the dialog was closed";
         std::vector<bool> enabledAfter;
@@ -445,7 +457,9 @@ void PostKey(HWND to, UINT down, WPARAM key, LPARAM flags)
 
 const StopWay kStopWays[] = {
     { "Esc on the list",
-      [](HWND dlg) { PostKey(GetDlgItem(dlg, IDC_CONVERT_LIST), WM_KEYDOWN, VK_ESCAPE, 0x00010001); } },
+      [](HWND dlg) {
+          PostKey(GetDlgItem(dlg, IDC_CONVERT_LIST), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+      } },
     { "Alt+F4", [](HWND dlg) { PostKey(dlg, WM_SYSKEYDOWN, VK_F4, 0x20000001); } },
     { "a click on Close",
       [](HWND dlg) {
@@ -575,7 +589,8 @@ TEST_F(DialogTest, EscCloseAndTheCloseBoxStopARunBetweenTwoTextures)
         ExpectConverted(install, install + "\\Texture\\FlikBack", converted);
         ExpectUntouched(install, untouched);
         for (const std::string& n : untouched)
-            EXPECT_FALSE(FileExists(install + "\\Texture\\FlikBack\\" + n)) << n << " was backed up";
+            EXPECT_FALSE(FileExists(install + "\\Texture\\FlikBack\\" + n))
+                << n << " was backed up";
     }
 }
 

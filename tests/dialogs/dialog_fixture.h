@@ -92,7 +92,10 @@ inline void ExpectStaticsFit(HWND dlg, bool oneLinePerLine = false)
 // A main window over scratch registry roots and simulator folders.
 class DialogTest : public ::testing::Test {
 protected:
-    void SetUp() override { catcher_.onDialog = [](HWND) {}; }
+    void SetUp() override
+    {
+        catcher_.onDialog = [](HWND) {};
+    }
 
     void TearDown() override { StopMain(); }
 

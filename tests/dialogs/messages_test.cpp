@@ -70,7 +70,8 @@ TEST(ShowMessage, FillsInTheNameOrCountsOrShowsTheUnnamedTwin)
               "held, so nothing was converted.",
               MB_ICONINFORMATION) },
         { "two counts", CountOutcome(IDS_RUN_PARTLY, 3, 9, OUTCOME_END),
-          Box(kRunEndCaption, "Night light flicker removed from 3 of 9 textures.", MB_ICONWARNING) },
+          Box(kRunEndCaption, "Night light flicker removed from 3 of 9 textures.",
+              MB_ICONWARNING) },
         { "two counts of a restore", CountOutcome(IDS_RESTORE_PARTLY, 2, 2014, OUTCOME_END),
           Box(kRestoreCaption,
               "Restore operation completed, but 2 of 2,014 files could not be copied back.",
@@ -88,7 +89,8 @@ TEST(ShowMessage, FillsInTheNameOrCountsOrShowsTheUnnamedTwin)
               "converted, so they were left as they are, and 2 more could not be copied back.",
               MB_ICONWARNING) },
         { "a plain message", PlainOutcome(IDS_RESTORE_NOTHING_KEPT, OUTCOME_REFUSED),
-          Box("No files found", "ERROR : No texture files were backed up to restore.", MB_ICONERROR) },
+          Box("No files found", "ERROR : No texture files were backed up to restore.",
+              MB_ICONERROR) },
         { "the end of a run with a sentence that takes a count",
           Outcome{ IDS_RUN_PARTLY, NULL, { 7, 9 }, OUTCOME_END, IDS_RUN_RECOVERED_MANY, 2, NULL },
           Box(kRunEndCaption,
@@ -179,12 +181,14 @@ TEST(BoxReporter, AsksAQuestionNamingTwoFoldersAndTellsYesFromNo)
 {
     const std::string gone = "C:\\FS98\\Texture\\FlikBack";
     const std::string found = "C:\\Games\\FS98b\\Texture\\FlikBack";
-    const std::string tail = " holds backups of this simulator's textures. Use that folder from now "
-                             "on, and restore from it?";
+    const std::string tail =
+        " holds backups of this simulator's textures. Use that folder from now "
+        "on, and restore from it?";
     const std::string named = "The backup folder " + gone + " is not there, but " + found + tail;
-    const std::string twin = "The backup folder is not there, but the simulator's own backup folder "
-                             "holds backups of its textures. Use that folder from now on, and "
-                             "restore from it?";
+    const std::string twin =
+        "The backup folder is not there, but the simulator's own backup folder "
+        "holds backups of its textures. Use that folder from now on, and "
+        "restore from it?";
     // Two folders each filling the field: together past what a box holds.
     const std::string wide(FOLDER_CAP - 1, 'W');
     struct AskCase {
@@ -208,7 +212,9 @@ TEST(BoxReporter, AsksAQuestionNamingTwoFoldersAndTellsYesFromNo)
     for (const AskCase& c : cases) {
         SCOPED_TRACE(c.what);
         BoxCatcher catcher;
-        catcher.onBox = [&](HWND box, const CaughtBox&) { PostMessageA(box, WM_COMMAND, c.answer, 0); };
+        catcher.onBox = [&](HWND box, const CaughtBox&) {
+            PostMessageA(box, WM_COMMAND, c.answer, 0);
+        };
         Outcome q = TwoNamedOutcome(IDS_RESTORE_USE_DEFAULT, c.first, c.second, OUTCOME_REFUSED);
         EXPECT_EQ(AskYesNo(&r, &q), c.answer == IDYES);
         ExpectBoxes(catcher.boxes, { Box("Backup Folder", c.text, MB_ICONQUESTION) }, host.wnd);
@@ -265,7 +271,9 @@ TEST(BoxReporter, AsksAboutReplacedTexturesNamingTheListCountAndFolder)
     for (const ListCase& c : cases) {
         SCOPED_TRACE(c.what);
         BoxCatcher catcher;
-        catcher.onBox = [&](HWND box, const CaughtBox&) { PostMessageA(box, WM_COMMAND, IDYES, 0); };
+        catcher.onBox = [&](HWND box, const CaughtBox&) {
+            PostMessageA(box, WM_COMMAND, IDYES, 0);
+        };
         Outcome q = TwoNamedOutcome(IDS_KEEP_EARLIER, c.list.c_str(), c.folder, OUTCOME_REFUSED);
         q.counts[0] = c.total;
         q.counts[1] = c.more;
@@ -297,7 +305,9 @@ TEST(BoxReporter, ShowsTheTickOnlyOnceAnEntryWasConverted)
         { "the folders checked, the recovery done", { { -1, true }, { -1, true } }, false },
         { "every entry failed", { { -1, true }, { 0, false }, { 1, false }, { 2, false } }, false },
         { "the first failed, the second converted", { { 0, false }, { 1, true } }, true },
-        { "the first converted, the rest failed", { { 0, true }, { 1, false }, { 2, false } }, true },
+        { "the first converted, the rest failed",
+          { { 0, true }, { 1, false }, { 2, false } },
+          true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -338,7 +348,8 @@ Outcome FailureOutcome(const Failure& f, bool restore)
 {
     if (f.name.empty())
         return PlainOutcome(IDS_READ_FAILED, OUTCOME_FILE);
-    return NamedOutcome(restore ? IDS_RESTORE_CHANGED : IDS_TOO_SHORT, f.name.c_str(), OUTCOME_FILE);
+    return NamedOutcome(restore ? IDS_RESTORE_CHANGED : IDS_TOO_SHORT, f.name.c_str(),
+                        OUTCOME_FILE);
 }
 
 CaughtBox FailureBox(const Failure& f, bool restore)
@@ -386,7 +397,8 @@ TEST(BoxReporter, GathersTheFailuresPastTheThirdIntoTheFinalBox)
     const std::vector<Failure> tooLong = { { std::string(32, 'L') } };
     const std::string nine = "Night light flicker removed from 0 of 9 textures.";
     const std::vector<Failure> fifty = Named("A%04d.R8", 50, 101);
-    const std::vector<Failure> withUnnamed = Named("T%02d.R8", 10) + unnamed + Named("T%02d.R8", 15, 10);
+    const std::vector<Failure> withUnnamed = Named("T%02d.R8", 10) + unnamed +
+                                             Named("T%02d.R8", 15, 10);
     const struct {
         const char* what;
         bool restore;
@@ -397,73 +409,85 @@ TEST(BoxReporter, GathersTheFailuresPastTheThirdIntoTheFinalBox)
     } cases[] = {
         { "three: each its box, the final box as it always was", false, Named("T%02d.R8", 3),
           CountOutcome(IDS_RUN_PARTLY, 6, 9, OUTCOME_END),
-          Box(kRunEndCaption, "Night light flicker removed from 6 of 9 textures.",
-              MB_ICONWARNING), 0 },
+          Box(kRunEndCaption, "Night light flicker removed from 6 of 9 textures.", MB_ICONWARNING),
+          0 },
         { "the fourth is gathered: the final box names all four", false, Named("T%02d.R8", 4),
           CountOutcome(IDS_RUN_PARTLY, 5, 9, OUTCOME_END),
           Box(kRunEndCaption,
               "Night light flicker removed from 5 of 9 textures.\n\nNot converted: T00.R8, "
               "T01.R8, T02.R8, T03.R8.",
-              MB_ICONWARNING), 0 },
+              MB_ICONWARNING),
+          0 },
         { "nine of nine: the warning of its own, every name", false, Named("T%02d.R8", 9),
           CountOutcome(IDS_RUN_NONE, 9, 0, OUTCOME_END),
-          Box("Nothing Converted", nine + "\n\nNot converted: " + Joined(Named("T%02d.R8", 9), 0, 9) + ".",
-              MB_ICONWARNING), 0 },
+          Box("Nothing Converted",
+              nine + "\n\nNot converted: " + Joined(Named("T%02d.R8", 9), 0, 9) + ".",
+              MB_ICONWARNING),
+          0 },
         { "twenty names, then the count of the rest; the whole list shows all", false,
           Named("T%04d.R8", 2500), CountOutcome(IDS_RUN_PARTLY, 500, 3000, OUTCOME_END),
           Box(kRunEndCaption,
               "Night light flicker removed from 500 of 3,000 textures.\n\nNot converted: " +
                   Joined(Named("T%04d.R8", 20), 0, 20) + " and 2,480 more.",
-              MB_ICONWARNING), IDYES },
+              MB_ICONWARNING),
+          IDYES },
         { "twenty names of the longest a name field holds; No opens nothing", false, longNames,
           CountOutcome(IDS_RUN_PARTLY, 0, 22, OUTCOME_END),
           Box(kRunEndCaption,
               "Night light flicker removed from 0 of 22 textures.\n\nNot converted: " +
                   Joined(longNames, 0, 20) + " and 2 more.",
-              MB_ICONWARNING), IDNO },
+              MB_ICONWARNING),
+          IDNO },
         { "failures that name no file count among the more, and are not offered", false,
           Named("T%02d.R8", 2) + unnamed + Named("T%02d.R8", 1, 2),
           CountOutcome(IDS_RUN_PARTLY, 3, 9, OUTCOME_END),
           Box(kRunEndCaption,
               "Night light flicker removed from 3 of 9 textures.\n\nNot converted: T00.R8, "
               "T01.R8, T02.R8 and 3 more.",
-              MB_ICONWARNING), 0 },
+              MB_ICONWARNING),
+          0 },
         { "past twenty with some that name no file: the list holds the named", false, withUnnamed,
           CountOutcome(IDS_RUN_PARTLY, 2, 30, OUTCOME_END),
           Box(kRunEndCaption,
               "Night light flicker removed from 2 of 30 textures.\n\nNot converted: " +
                   Joined(Named("T%02d.R8", 25), 0, 20) + " and 8 more.",
-              MB_ICONWARNING), IDYES },
+              MB_ICONWARNING),
+          IDYES },
         { "none names a file: no list, only the counts", false, unnamed + unnamed,
           CountOutcome(IDS_RUN_PARTLY, 3, 9, OUTCOME_END),
-          Box(kRunEndCaption, "Night light flicker removed from 3 of 9 textures.",
-              MB_ICONWARNING), 0 },
+          Box(kRunEndCaption, "Night light flicker removed from 3 of 9 textures.", MB_ICONWARNING),
+          0 },
         { "a name too long for a name field is counted, not listed", false,
           tooLong + Named("T%02d.R8", 4), CountOutcome(IDS_RUN_PARTLY, 4, 9, OUTCOME_END),
           Box(kRunEndCaption,
               "Night light flicker removed from 4 of 9 textures.\n\nNot converted: T00.R8, "
               "T01.R8, T02.R8, T03.R8 and 1 more.",
-              MB_ICONWARNING), 0 },
+              MB_ICONWARNING),
+          0 },
         { "after the end's own sentence", false, Named("T%02d.R8", 4),
           Outcome{ IDS_RUN_PARTLY, NULL, { 7, 11 }, OUTCOME_END, IDS_RUN_RECOVERED_MANY, 2, NULL },
           Box(kRunEndCaption,
               "Night light flicker removed from 7 of 11 textures. 2 textures left incomplete by "
               "an interrupted run were rewritten from the backup folder.\n\nNot converted: T00.R8, "
               "T01.R8, T02.R8, T03.R8.",
-              MB_ICONWARNING), 0 },
+              MB_ICONWARNING),
+          0 },
         { "a restore names what it did not copy back", true, Named("T%02d.R8", 9),
           CountOutcome(IDS_RESTORE_PARTLY, 9, 2014, OUTCOME_END),
           Box(kRestoreCaption,
               "Restore operation completed, but 9 of 2,014 files could not be copied back."
-              "\n\nNot copied back: " + Joined(Named("T%02d.R8", 9), 0, 9) + ".",
-              MB_ICONWARNING), 0 },
+              "\n\nNot copied back: " +
+                  Joined(Named("T%02d.R8", 9), 0, 9) + ".",
+              MB_ICONWARNING),
+          0 },
         { "a restore after an add-on replaced fifty: their count apart, the whole list", true,
           fifty, CountOutcome(IDS_RESTORE_KEPT_CHANGED, 50, 3009, OUTCOME_END),
           Box(kRestoreCaption,
               "Restore operation completed, but 50 of 3,009 files had been changed since they were "
               "converted, so they were left as they are.\n\nNot copied back: " +
                   Joined(fifty, 0, 20) + " and 30 more.",
-              MB_ICONWARNING), IDYES },
+              MB_ICONWARNING),
+          IDYES },
     };
     ListHost host;
     for (const auto& c : cases) {
@@ -618,7 +642,8 @@ TEST(BoxReporter, AFinalTextThatWouldNotFitNamesFewer)
     }
     const Outcome end = CountOutcome(IDS_RUN_PARTLY, 3, 9, OUTCOME_END);
     const std::string head = "Night light flicker removed from 3 of 9 textures.";
-    const std::string all = head + "\n\nNot converted: T00.R8, T01.R8, T02.R8, T03.R8, T04.R8, T05.R8.";
+    const std::string all = head +
+                            "\n\nNot converted: T00.R8, T01.R8, T02.R8, T03.R8, T04.R8, T05.R8.";
     const std::string two = head + "\n\nNot converted: T00.R8, T01.R8 and 4 more.";
     // How many names it holds: the box offers the whole list past them.
     const struct {

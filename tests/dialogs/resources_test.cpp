@@ -41,9 +41,7 @@ std::string VersionText(const char* format, int parts)
 {
     char text[96];
     switch (parts) {
-    case 3:
-        snprintf(text, sizeof text, format, kVersion[0], kVersion[1], kVersion[2]);
-        break;
+    case 3: snprintf(text, sizeof text, format, kVersion[0], kVersion[1], kVersion[2]); break;
     default:
         snprintf(text, sizeof text, format, kVersion[0], kVersion[1], kVersion[2], kVersion[3]);
         break;
@@ -55,8 +53,14 @@ std::string AboutTitle()
 {
     return VersionText("Stedlite program  -  Version %u.%02u.%02u", 3);
 }
-std::string DottedVersion() { return VersionText("%u.%u.%u.%u", 4); }
-std::string RecordVersion() { return VersionText("%u, %u, %u, %u", 4); }
+std::string DottedVersion()
+{
+    return VersionText("%u.%u.%u.%u", 4);
+}
+std::string RecordVersion()
+{
+    return VersionText("%u, %u, %u, %u", 4);
+}
 
 class ExeResources : public ::testing::Test {
 protected:
@@ -192,8 +196,8 @@ private:
 
 std::string ClassName(const std::string& raw)
 {
-    static const char* const kAtoms[] = { "Button", "Edit", "Static", "ListBox", "ScrollBar",
-                                          "ComboBox" };
+    static const char* const kAtoms[] = { "Button",  "Edit",      "Static",
+                                          "ListBox", "ScrollBar", "ComboBox" };
     if (raw.size() > 1 && raw[0] == '#') {
         int atom = atoi(raw.c_str() + 1);
         if (atom >= 0x80 && atom <= 0x85)
@@ -438,8 +442,8 @@ TEST_F(ExeResources, MenuIsAsDesigned)
     std::vector<std::string> popups;
     std::vector<MenuItem> items;
     ASSERT_TRUE(ParseMenu(Data(RT_MENU, "MAINM"), &popups, &items));
-    EXPECT_EQ(popups, std::vector<std::string>(std::begin(kMainMenuPopups),
-                                               std::end(kMainMenuPopups)));
+    EXPECT_EQ(popups,
+              std::vector<std::string>(std::begin(kMainMenuPopups), std::end(kMainMenuPopups)));
     const size_t count = sizeof kMainMenu / sizeof kMainMenu[0];
     ASSERT_EQ(items.size(), count);
     for (size_t i = 0; i < count; ++i) {
@@ -472,8 +476,7 @@ struct IconPixels {
 };
 
 // One 32 x 32, 16-colour image with its mask; counts the kinds of pixel.
-void ReadIcon(const std::string& group, const std::string& name, HMODULE module,
-              IconPixels* px)
+void ReadIcon(const std::string& group, const std::string& name, HMODULE module, IconPixels* px)
 {
     ASSERT_GE(group.size(), 6u + sizeof(GroupEntry)) << name;
     WORD type, count;
@@ -555,17 +558,24 @@ TEST_F(ExeResources, VersionRecord)
     EXPECT_EQ(fixed->dwFileOS, (DWORD)VOS__WINDOWS32);
 
     WORD* translation = NULL;
-    ASSERT_TRUE(VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", (void**)&translation, &len));
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", (void**)&translation,
+                               &len));
     ASSERT_EQ(len, 4u) << "one translation entry";
     EXPECT_EQ(translation[0], 0x0C09);
     EXPECT_EQ(translation[1], 0x04B0);
 
     // Every string the record holds, the free texts naming no one but the project.
     const std::string record = RecordVersion();
-    struct { const char* name; const char* value; } strings[] = {
-        { "FileDescription", "Stedlite" }, { "InternalName", "Stedlite" },
-        { "ProductName", "Stedlite" },     { "OriginalFilename", "Stedlite.exe" },
-        { "FileVersion", record.c_str() }, { "ProductVersion", record.c_str() },
+    struct {
+        const char* name;
+        const char* value;
+    } strings[] = {
+        { "FileDescription", "Stedlite" },
+        { "InternalName", "Stedlite" },
+        { "ProductName", "Stedlite" },
+        { "OriginalFilename", "Stedlite.exe" },
+        { "FileVersion", record.c_str() },
+        { "ProductVersion", record.c_str() },
         { "CompanyName", "The Stedlite developers" },
         { "LegalCopyright", "Freeware, by the Stedlite developers" },
         { "Comments",
@@ -742,7 +752,8 @@ TEST_F(ExeResources, EveryMessageTakesWhatItsRowSays)
             ASSERT_NE(twin, (const MessageRow*)NULL);
             EXPECT_EQ(twin->caption, 0u);
             // The list's twin still gives the count.
-            EXPECT_EQ(twin->takes, row.takes == TAKES_LIST_COUNT_NAME ? TAKES_COUNT : TAKES_NOTHING);
+            EXPECT_EQ(twin->takes,
+                      row.takes == TAKES_LIST_COUNT_NAME ? TAKES_COUNT : TAKES_NOTHING);
         }
     }
     // Every text of the exe is a row or a caption of one: none the table
@@ -774,7 +785,8 @@ TEST_F(ExeResources, BackupPathCaptionsAreTheEditionsOwn)
     for (const auto& e : editions) {
         SCOPED_TRACE(e.caption);
         const EditionTraits* t = GetEdition(e.id)->traits;
-        for (unsigned id : { t->backupPathMessage, t->backupGoneMessage, t->backupOutsideMessage }) {
+        for (unsigned id :
+             { t->backupPathMessage, t->backupGoneMessage, t->backupOutsideMessage }) {
             const MessageRow* m = FindMessage(id);
             ASSERT_NE(m, (const MessageRow*)NULL) << id;
             EXPECT_EQ(ExeString(module_, m->caption), e.caption) << id;
@@ -822,9 +834,9 @@ TEST_F(ExeResources, EveryResourceIsEnglishAustralia)
     Listing l;
     EnumResourceTypesA(module_, OnType, (LONG_PTR)&l);
     EXPECT_EQ(l.langs, std::set<WORD>{ kLang });
-    for (const char* want : { "#14/VANTO", "#14/TICK", "#4/MAINM", "#5/FS98DIALOG1", "#5/ADDTEXTURE",
-                              "#5/FSPATHS", "#5/ABOUTFLICKER", "#5/CONDITIONS", "#5/NAMELIST", "#16/#1", "#24/#1",
-                              "#6/#63" })
+    for (const char* want :
+         { "#14/VANTO", "#14/TICK", "#4/MAINM", "#5/FS98DIALOG1", "#5/ADDTEXTURE", "#5/FSPATHS",
+           "#5/ABOUTFLICKER", "#5/CONDITIONS", "#5/NAMELIST", "#16/#1", "#24/#1", "#6/#63" })
         EXPECT_EQ(l.names.count(want), 1u) << want;
 }
 

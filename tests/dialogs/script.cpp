@@ -149,10 +149,12 @@ bool Script::Run(HWND main, WPARAM command, DWORD timeoutMs)
     PostMessageA(main, WM_COMMAND, command, 0);
     // A tick comes only once the posted command has been taken from the
     // queue, so two of them mean the command has at least started.
-    bool done = PumpUntil([&] {
-        return !expired_ && ticks_ >= 2 && next_ >= steps_.size() && IsWindowEnabled(main) &&
-               GetWindow(main, GW_ENABLEDPOPUP) == NULL;
-    }, timeoutMs);
+    bool done = PumpUntil(
+        [&] {
+            return !expired_ && ticks_ >= 2 && next_ >= steps_.size() && IsWindowEnabled(main) &&
+                   GetWindow(main, GW_ENABLEDPOPUP) == NULL;
+        },
+        timeoutMs);
     if (!done) {
         if (!expired_)
             Expire();
@@ -181,10 +183,12 @@ HWND FindDialog(const char* caption)
 
 Step WaitDialog(const char* caption, HWND* out)
 {
-    return Step([caption, out] {
-        *out = FindDialog(caption);
-        return *out != NULL;
-    }, std::string("the dialog \"") + caption + "\"");
+    return Step(
+        [caption, out] {
+            *out = FindDialog(caption);
+            return *out != NULL;
+        },
+        std::string("the dialog \"") + caption + "\"");
 }
 
 Step WaitGone(const HWND* dlg)

@@ -127,7 +127,8 @@ void ExpectEverythingFits(HWND wnd)
         MapWindowPoints(NULL, wnd, (POINT*)&r, 2);
         GetClientRect(c, &client);
         EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= area.right && r.bottom <= area.bottom)
-            << "outside its window: " << r.left << "," << r.top << "-" << r.right << "," << r.bottom;
+            << "outside its window: " << r.left << "," << r.top << "-" << r.right << ","
+            << r.bottom;
         LONG style = GetWindowLongA(c, GWL_STYLE);
         if (!_stricmp(cls, "Button")) {
             UINT type = style & BS_TYPEMASK;
@@ -215,8 +216,8 @@ protected:
         // A Windows that stretches programs reports 96 to those that are not
         // DPI-aware; the manifest makes this one aware.
         typedef BOOL(WINAPI * IsAwareFn)(void);
-        IsAwareFn isAware =
-            (IsAwareFn)GetProcAddress(GetModuleHandleA("user32.dll"), "IsProcessDPIAware");
+        IsAwareFn isAware = (IsAwareFn)GetProcAddress(GetModuleHandleA("user32.dll"),
+                                                      "IsProcessDPIAware");
         if (isAware != NULL) {
             EXPECT_TRUE(isAware());
         }

@@ -87,10 +87,10 @@ TEST(RealProgram, ARunOfNineShortTexturesShowsNoSignOfSuccess)
     std::string all;
     for (const char* name : kDefaultTextures)
         all += (all.empty() ? "" : ", ") + std::string(name);
-    ExpectBox(boxes[3], { "Nothing Converted",
-                          "Night light flicker removed from 0 of 9 textures.\n\nNot converted: " +
-                              all + ".",
-                          MB_ICONWARNING, dlg });
+    ExpectBox(boxes[3],
+              { "Nothing Converted",
+                "Night light flicker removed from 0 of 9 textures.\n\nNot converted: " + all + ".",
+                MB_ICONWARNING, dlg });
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, kTick)));
     for (unsigned i = 0; i < 9; ++i) {
         std::string now;
@@ -193,8 +193,8 @@ TEST(RealProgram, ARunLeavingFiftyOffersTheWholeListAndCopiesIt)
     for (size_t i = 0; i < 20; ++i)
         twenty += (i > 0 ? ", " : "") + order[i];
     ExpectBox(box, { "Nothing Converted",
-                     "Night light flicker removed from 0 of 50 textures.\n\nNot converted: " + twenty +
-                         " and 30 more.\n\nShow the whole list?",
+                     "Night light flicker removed from 0 of 50 textures.\n\nNot converted: " +
+                         twenty + " and 30 more.\n\nShow the whole list?",
                      MB_ICONWARNING, dlg });
     EXPECT_NE(GetDlgItem(final, IDYES), (HWND)NULL);
     EXPECT_NE(GetDlgItem(final, IDNO), (HWND)NULL);

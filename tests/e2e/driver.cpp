@@ -28,8 +28,7 @@ bool Stedlite::Start(const std::string& folder)
     si.cb = sizeof si;
     std::string cmd = "\"" + exe + "\"";
     return CreateProcessA(exe.c_str(), &cmd[0], NULL, NULL, FALSE, 0, NULL, folder.c_str(), &si,
-                          &pi_)
-           != FALSE;
+                          &pi_) != FALSE;
 }
 
 bool Stedlite::StartDebugged(const std::string& folder, testsupport::Debugger* debugger)
@@ -84,7 +83,8 @@ BOOL CALLBACK FindTop(HWND hwnd, LPARAM lp)
 HWND WaitFor(Search s, HANDLE process, DWORD timeoutMs)
 {
     const DWORD start = GetTickCount();
-    const DWORD longest = timeoutMs > 30000 ? (timeoutMs > 300000 ? timeoutMs : 300000) : 10 * timeoutMs;
+    const DWORD longest = timeoutMs > 30000 ? (timeoutMs > 300000 ? timeoutMs : 300000)
+                                            : 10 * timeoutMs;
     DWORD idleSince = start;
     std::string before;
     for (;;) {

@@ -66,7 +66,6 @@ void StartRestore(HWND main);
 // "Exit" on the main window.
 void PressExit(HWND main);
 
-
 // Opens the FS98 dialog, adds every texture of the folder to the nine names
 // it lists by itself, then `extra` names put in directly. Returns the
 // dialog, or NULL when the list does not then hold exactly `expected`

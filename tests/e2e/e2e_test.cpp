@@ -24,7 +24,6 @@ using e2e::Stedlite;
 
 namespace {
 
-
 TEST(RealProgram, StartsShowsItsWindowAndExitsWithZero)
 {
     RealRegistry reg;
@@ -173,16 +172,19 @@ struct SecondNameRow {
     bool restore;  // a restore, else a conversion run
     // Plants the link; `outside` is the outside file, made here.
     std::function<void(const std::string& textures, const std::string& backup,
-                       const std::string& outside, std::string* outsideBytes)> plant;
+                       const std::string& outside, std::string* outsideBytes)>
+        plant;
     std::vector<CaughtBox> boxes;  // the last one is the final message
 };
 
 TEST(RealProgram, NeverUsesAFileWithASecondName)
 {
     const char kEvil[] = "CITY.R8";
-    const CaughtBox linkError = { "Link Error",
-                                  "ERROR : The file CITY.R8 is a link to another place, so it was not converted.",
-                                  MB_ICONINFORMATION, NULL };
+    const CaughtBox linkError = {
+        "Link Error",
+        "ERROR : The file CITY.R8 is a link to another place, so it was not converted.",
+        MB_ICONINFORMATION, NULL
+    };
     auto runEnd = [](int done, int total) {
         return CaughtBox{ kRunEndCaption,
                           "Night light flicker removed from " + std::to_string(done) + " of " +
@@ -190,7 +192,8 @@ TEST(RealProgram, NeverUsesAFileWithASecondName)
                           MB_ICONWARNING, NULL };
     };
     std::vector<SecondNameRow> rows = {
-        { "a short texture linked outside, its whole backup kept (a recovery's target)", false,
+        { "a short texture linked outside, its whole backup kept (a recovery's target)",
+          false,
           [](const std::string& textures, const std::string& backup, const std::string& outside,
              std::string* bytes) {
               *bytes = MakeTexture(1000, 71);
@@ -200,7 +203,8 @@ TEST(RealProgram, NeverUsesAFileWithASecondName)
               WriteFileBytes(backup + "\\CITY.R8", MakeTexture(65536, 72));
           },
           { linkError, linkError, runEnd(8, 10) } },
-        { "a whole texture linked outside, its bytes kept (a rewrite in place)", false,
+        { "a whole texture linked outside, its bytes kept (a rewrite in place)",
+          false,
           [](const std::string& textures, const std::string& backup, const std::string& outside,
              std::string* bytes) {
               *bytes = MakeTexture(65536, 73);
@@ -210,7 +214,8 @@ TEST(RealProgram, NeverUsesAFileWithASecondName)
               WriteFileBytes(backup + "\\CITY.R8", *bytes);
           },
           { linkError, runEnd(8, 9) } },
-        { "a texture linked outside, nothing kept (a plain run)", false,
+        { "a texture linked outside, nothing kept (a plain run)",
+          false,
           [](const std::string& textures, const std::string&, const std::string& outside,
              std::string* bytes) {
               *bytes = MakeTexture(65536, 74);
@@ -219,7 +224,8 @@ TEST(RealProgram, NeverUsesAFileWithASecondName)
               MakeHardLink(textures + "\\CITY.R8", outside);
           },
           { linkError, runEnd(8, 9) } },
-        { "a backup linked outside, its texture missing (a recovery's source)", false,
+        { "a backup linked outside, its texture missing (a recovery's source)",
+          false,
           [](const std::string& textures, const std::string& backup, const std::string& outside,
              std::string* bytes) {
               *bytes = MakeTexture(65536, 75);
@@ -228,9 +234,11 @@ TEST(RealProgram, NeverUsesAFileWithASecondName)
               MakeHardLink(backup + "\\CITY.R8", outside);
           },
           { linkError,
-            { "File not found Error", "ERROR : The file CITY.R8could not be opened.", MB_ICONINFORMATION, NULL },
+            { "File not found Error", "ERROR : The file CITY.R8could not be opened.",
+              MB_ICONINFORMATION, NULL },
             runEnd(8, 10) } },
-        { "a backup linked outside (a restore's source)", true,
+        { "a backup linked outside (a restore's source)",
+          true,
           [](const std::string& textures, const std::string& backup, const std::string& outside,
              std::string* bytes) {
               *bytes = MakeTexture(65536, 76);
@@ -264,9 +272,11 @@ TEST(RealProgram, NeverUsesAFileWithASecondName)
             // A restore finds the run already made: backups kept, textures converted.
             if (row.restore) {
                 ASSERT_TRUE(WriteFileBytes(backup + "\\" + kDefaultTextures[i], originals.back()));
-                ASSERT_TRUE(WriteFileBytes(textures + "\\" + kDefaultTextures[i], Remapped(originals.back())));
+                ASSERT_TRUE(WriteFileBytes(textures + "\\" + kDefaultTextures[i],
+                                           Remapped(originals.back())));
             } else {
-                ASSERT_TRUE(WriteFileBytes(textures + "\\" + kDefaultTextures[i], originals.back()));
+                ASSERT_TRUE(WriteFileBytes(textures + "\\" + kDefaultTextures[i],
+                                           originals.back()));
             }
         }
         RegistrySandbox::SetString(HKEY_LOCAL_MACHINE, kFs98Key, "Path", install);
@@ -325,8 +335,9 @@ TEST(RealProgram, NeverUsesAFileWithASecondName)
                 continue;
             std::string bytes;
             ReadFileBytes(textures + "\\" + name, &bytes);
-            bool outsideOnes = !bytes.empty() && (outsideBytes.compare(0, bytes.size(), bytes) == 0 ||
-                                                  converted.compare(0, bytes.size(), bytes) == 0);
+            bool outsideOnes = !bytes.empty() &&
+                               (outsideBytes.compare(0, bytes.size(), bytes) == 0 ||
+                                converted.compare(0, bytes.size(), bytes) == 0);
             EXPECT_FALSE(outsideOnes) << name << " holds the outside file's bytes";
         }
         ExpectDefaults(textures, backup, originals, row.restore, kEvil);
@@ -412,7 +423,8 @@ TEST(RealProgram, AMovedSimulatorsBackupFolderIsNeverTakenForAnEmptyOne)
         std::vector<std::string> originals;
         for (unsigned i = 0; i < 9; ++i) {
             originals.push_back(MakeTexture(65536, 90 + i));
-            ASSERT_TRUE(WriteFileBytes(oldInstall + "\\Texture\\" + kDefaultTextures[i], originals.back()));
+            ASSERT_TRUE(WriteFileBytes(oldInstall + "\\Texture\\" + kDefaultTextures[i],
+                                       originals.back()));
         }
         RegistrySandbox::SetString(HKEY_LOCAL_MACHINE, kFs98Key, "Path", oldInstall);
         MakeDir(tmp / "app");
@@ -430,8 +442,8 @@ TEST(RealProgram, AMovedSimulatorsBackupFolderIsNeverTakenForAnEmptyOne)
         RegistrySandbox::SetString(HKEY_LOCAL_MACHINE, kFs98Key, "Path", install);
         if (row.backups == kMovedInside && !row.restore) {
             // CITY.R8 put back by hand: a run has something to back up.
-            ASSERT_TRUE(MoveFileExA((backup + "\\CITY.R8").c_str(), (textures + "\\CITY.R8").c_str(),
-                                    MOVEFILE_REPLACE_EXISTING));
+            ASSERT_TRUE(MoveFileExA((backup + "\\CITY.R8").c_str(),
+                                    (textures + "\\CITY.R8").c_str(), MOVEFILE_REPLACE_EXISTING));
         }
         if (row.backups != kMovedInside) {
             // Reinstalled: untouched textures, and no backups to be found.
@@ -476,7 +488,8 @@ TEST(RealProgram, AMovedSimulatorsBackupFolderIsNeverTakenForAnEmptyOne)
             want.push_back({ "Backup Folder",
                              "The backup folder " + oldBackup + " is not there, but " + backup +
                                  " holds backups of this simulator's textures. Use that folder "
-                                 "from now on, and " + job,
+                                 "from now on, and " +
+                                 job,
                              MB_ICONQUESTION, NULL });
         } else if (row.answer != 0) {
             want.push_back({ "Backup Folder",
@@ -489,16 +502,19 @@ TEST(RealProgram, AMovedSimulatorsBackupFolderIsNeverTakenForAnEmptyOne)
         if (row.answer == IDYES && row.restore)
             want.push_back(Restored(9));
         else if (row.answer == IDYES)
-            want.push_back({ kRunEndCaption, "Night light flicker removed.", MB_ICONINFORMATION, NULL });
+            want.push_back({ kRunEndCaption, "Night light flicker removed.", MB_ICONINFORMATION,
+                             NULL });
         else if (row.restore)
             want.push_back({ "Folder Error",
-                             "ERROR : The backup folder " + oldBackup + " is not there, so nothing was "
+                             "ERROR : The backup folder " + oldBackup +
+                                 " is not there, so nothing was "
                                  "restored. After a fresh reinstall of the simulator, run the "
                                  "conversion once to start afresh; otherwise see README.TXT.",
                              MB_ICONERROR, NULL });
         else
             want.push_back({ "Folder Error",
-                             "ERROR : The backup folder " + oldBackup + " is not there, so nothing was converted.",
+                             "ERROR : The backup folder " + oldBackup +
+                                 " is not there, so nothing was converted.",
                              MB_ICONERROR, NULL });
         std::vector<CaughtBox> got;
         for (size_t i = 0; i < want.size(); ++i) {

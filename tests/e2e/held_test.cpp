@@ -92,8 +92,8 @@ enum Planted { kHardLink, kOwnFile, kFolder };
 
 struct HeldRow {
     const char* what;
-    bool restore;     // the restore's copy swapped, else the texture before its move
-    Planted planted;  // a run's row: what stands at the texture's name then
+    bool restore;       // the restore's copy swapped, else the texture before its move
+    Planted planted;    // a run's row: what stands at the texture's name then
     bool replaceFails;  // a restore's row: the texture held open without delete sharing
 };
 
@@ -149,19 +149,24 @@ void ExpectBoxesAre(const std::vector<CaughtBox>& got, const std::vector<CaughtB
 
 TEST(HeldAtItsFileCalls, ASwappedNameIsNeverMovedWrittenOrCounted)
 {
-    const CaughtBox notBackedUp = { "Backup Error", "ERROR : The file CITY.R8 could not be backed up.",
+    const CaughtBox notBackedUp = { "Backup Error",
+                                    "ERROR : The file CITY.R8 could not be backed up.",
                                     MB_ICONINFORMATION, NULL };
     const CaughtBox runEnd = { kRunEndCaption, "Night light flicker removed from 8 of 9 textures.",
                                MB_ICONWARNING, NULL };
-    const CaughtBox restoreEnd = { kRestoreCaption,
-                                   "Restore operation completed, but 1 of 9 files could not be copied back.",
-                                   MB_ICONWARNING, NULL };
+    const CaughtBox restoreEnd = {
+        kRestoreCaption, "Restore operation completed, but 1 of 9 files could not be copied back.",
+        MB_ICONWARNING, NULL
+    };
     const std::vector<HeldRow> rows = {
-        { "the texture swapped for a hard link to an outside file before its move", false, kHardLink, false },
+        { "the texture swapped for a hard link to an outside file before its move", false,
+          kHardLink, false },
         { "the texture swapped for another file before its move", false, kOwnFile, false },
         { "the texture swapped for a folder before its move", false, kFolder, false },
-        { "the restore's copy swapped for a hard link before it replaces the texture", true, kHardLink, false },
-        { "the same, the replace failing (the texture held without delete sharing)", true, kHardLink, true },
+        { "the restore's copy swapped for a hard link before it replaces the texture", true,
+          kHardLink, false },
+        { "the same, the replace failing (the texture held without delete sharing)", true,
+          kHardLink, true },
     };
     if (NineX())
         GTEST_SKIP() << "Windows 95, 98 and ME move and rename by name";
@@ -191,7 +196,8 @@ TEST(HeldAtItsFileCalls, ASwappedNameIsNeverMovedWrittenOrCounted)
             RegistrySandbox::SetString(HKEY_USERS, kSettingsKey, "Path", f.backup);
         HANDLE held = INVALID_HANDLE_VALUE;
         if (row.replaceFails) {
-            held = CreateFileA(city.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+            held = CreateFileA(city.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0,
+                               NULL);
             ASSERT_NE(held, INVALID_HANDLE_VALUE);
         }
 
@@ -202,13 +208,14 @@ TEST(HeldAtItsFileCalls, ASwappedNameIsNeverMovedWrittenOrCounted)
         Debugger debugger;
         debugger.OnCallTo("kernel32.dll", "SetFileInformationByHandle", [&](const HeldCall& call) {
             std::string target = RenameTarget(call);
-            if (swapped || !EndsWith(target, row.restore ? "\\Texture\\CITY.R8" : "\\FlikBack\\CITY.R8"))
+            if (swapped ||
+                !EndsWith(target, row.restore ? "\\Texture\\CITY.R8" : "\\FlikBack\\CITY.R8"))
                 return;
             const std::string& name = row.restore ? copy : city;
             const std::string& aside = row.restore ? copyAway : away;
             windowsSwapRefused = !MoveFileA(name.c_str(), aside.c_str()) &&
                                  GetLastError() == ERROR_SHARING_VIOLATION;
-            std::string plant = row.planted == kHardLink ? "ln " + Q(f.outside) + " " + Q(name)
+            std::string plant = row.planted == kHardLink  ? "ln " + Q(f.outside) + " " + Q(name)
                                 : row.planted == kOwnFile ? "cp " + Q(f.own) + " " + Q(name)
                                                           : "mkdir " + Q(name);
             swapped = Shell("mv " + Q(name) + " " + Q(aside) + " && " + plant, [&] {
@@ -336,12 +343,14 @@ std::vector<std::string> StoredNames(const std::string& folder)
 TEST(TwoSpellings, RefusedBeforeTheMoveOrToldTruthfullyAfterIt)
 {
     for (bool afterMove : { false, true }) {
-        SCOPED_TRACE(afterMove ? "the other spelling made during the move" : "both there before the run");
+        SCOPED_TRACE(afterMove ? "the other spelling made during the move"
+                               : "both there before the run");
         RealRegistry reg;
         Fixture f;
         for (unsigned i = 0; i < 9; ++i) {
             f.originals.push_back(MakeTexture(65536, 20 + i));
-            ASSERT_TRUE(WriteFileBytes(f.textures + "\\" + kDefaultTextures[i], f.originals.back()));
+            ASSERT_TRUE(WriteFileBytes(f.textures + "\\" + kDefaultTextures[i],
+                                       f.originals.back()));
         }
         std::string cityOriginal;
         for (unsigned i = 0; i < 9; ++i)
@@ -389,29 +398,32 @@ TEST(TwoSpellings, RefusedBeforeTheMoveOrToldTruthfullyAfterIt)
         EXPECT_TRUE(ReadFileBytes(f.textures + "\\city.r8", &bytes) && bytes == other);
         bool cityThere = std::find(stored.begin(), stored.end(), "CITY.R8") != stored.end();
         bool cityKept = ReadFileBytes(f.backup + "\\CITY.R8", &bytes) && bytes == cityOriginal;
-        const CaughtBox runEnd = { kRunEndCaption, "Night light flicker removed from 8 of 9 textures.",
+        const CaughtBox runEnd = { kRunEndCaption,
+                                   "Night light flicker removed from 8 of 9 textures.",
                                    MB_ICONWARNING, NULL };
         if (!afterMove) {
             // Refused before anything moved: untouched where it was.
             EXPECT_TRUE(cityThere) << all;
             EXPECT_FALSE(cityKept);
             EXPECT_TRUE(ReadFileBytes(f.textures + "\\CITY.R8", &bytes) && bytes == cityOriginal);
-            ExpectBoxesAre(got, { { "Backup Error",
-                                    "ERROR : The file CITY.R8 could not be converted: another file of "
-                                    "that name is in the folder.",
-                                    MB_ICONINFORMATION, NULL },
-                                  runEnd });
+            ExpectBoxesAre(got,
+                           { { "Backup Error",
+                               "ERROR : The file CITY.R8 could not be converted: another file of "
+                               "that name is in the folder.",
+                               MB_ICONINFORMATION, NULL },
+                             runEnd });
         } else {
             // Its name taken by the other spelling, which under Wine every
             // lookup of CITY.R8 then finds, so it cannot be put back: kept,
             // and said so.
             EXPECT_FALSE(cityThere) << all;
             EXPECT_TRUE(cityKept);
-            ExpectBoxesAre(got, { { "Backup Error",
-                                    "ERROR : The file CITY.R8 was backed up but not converted: another "
-                                    "file of that name is in the folder.",
-                                    MB_ICONINFORMATION, NULL },
-                                  runEnd });
+            ExpectBoxesAre(got,
+                           { { "Backup Error",
+                               "ERROR : The file CITY.R8 was backed up but not converted: another "
+                               "file of that name is in the folder.",
+                               MB_ICONINFORMATION, NULL },
+                             runEnd });
         }
         EXPECT_EQ(stored.size(), afterMove ? 9u : 10u) << all;
         for (unsigned i = 0; i < 9; ++i) {
@@ -419,7 +431,8 @@ TEST(TwoSpellings, RefusedBeforeTheMoveOrToldTruthfullyAfterIt)
             if (name == "CITY.R8")
                 continue;
             std::string texture, kept;
-            EXPECT_TRUE(ReadFileBytes(f.textures + "\\" + name, &texture) && texture == Remapped(f.originals[i]));
+            EXPECT_TRUE(ReadFileBytes(f.textures + "\\" + name, &texture) &&
+                        texture == Remapped(f.originals[i]));
             EXPECT_TRUE(ReadFileBytes(f.backup + "\\" + name, &kept) && kept == f.originals[i]);
         }
     }

@@ -48,7 +48,6 @@ std::map<std::string, size_t> Digests(const std::string& folder)
     return digests;
 }
 
-
 TEST(RealProgram, ReplacedTexturesAreBackedUpAnewAndTheirEarlierOriginalsKept)
 {
     RealRegistry registry;
@@ -103,13 +102,15 @@ TEST(RealProgram, ReplacedTexturesAreBackedUpAnewAndTheirEarlierOriginalsKept)
     // (It offers the whole list of the 50: not wanted here.)
     ASSERT_TRUE(Answer(app, IDNO, &box));
     EXPECT_EQ(box.caption, "Task Completed");
-    EXPECT_EQ(box.text, "Night light flicker removed from 2,950 of 3,000 textures.\n\nNot converted: " +
-                            twenty + " and 30 more.\n\nShow the whole list?");
+    EXPECT_EQ(box.text,
+              "Night light flicker removed from 2,950 of 3,000 textures.\n\nNot converted: " +
+                  twenty + " and 30 more.\n\nShow the whole list?");
     CaughtBox extra;
     EXPECT_FALSE(app.WaitMessageBox(&extra, NULL, 500)) << "one box more: " << extra.text;
     EXPECT_TRUE(Digests(textures) == texturesBefore) << "a texture changed";
     EXPECT_TRUE(Digests(backup) == backupBefore) << "a backup changed";
-    EXPECT_EQ(FolderTree(backup).size(), (size_t)total) << "something was made in the backup folder";
+    EXPECT_EQ(FolderTree(backup).size(), (size_t)total)
+        << "something was made in the backup folder";
 
     // Yes: the earlier originals moved whole into the folder it named, the
     // 50 new files backed up and converted, the other 2,950 as they were.
@@ -119,7 +120,8 @@ TEST(RealProgram, ReplacedTexturesAreBackedUpAnewAndTheirEarlierOriginalsKept)
     ASSERT_EQ(box.text.compare(0, asked.size(), asked), 0) << box.text;
     const std::string tail = ", then back up and convert these textures?";
     ASSERT_GT(box.text.size(), asked.size() + tail.size());
-    const std::string leaf = box.text.substr(asked.size(), box.text.size() - asked.size() - tail.size());
+    const std::string leaf = box.text.substr(asked.size(),
+                                             box.text.size() - asked.size() - tail.size());
     EXPECT_EQ(leaf.compare(0, 18, "Earlier originals "), 0) << leaf;
     ASSERT_TRUE(Answer(app, IDOK, &box));
     EXPECT_EQ(box.text, "Night light flicker removed.");
@@ -140,8 +142,9 @@ TEST(RealProgram, ReplacedTexturesAreBackedUpAnewAndTheirEarlierOriginalsKept)
         if (i >= 9 + kFirstReplaced && i < 9 + kFirstReplaced + kReplaced)
             continue;
         std::string now, back;
-        changed += !ReadFileBytes(textures + "\\" + set.names[i], &now) || now != set.converted[i] ||
-                   !ReadFileBytes(backup + "\\" + set.names[i], &back) || back != set.originals[i];
+        changed += !ReadFileBytes(textures + "\\" + set.names[i], &now) ||
+                   now != set.converted[i] || !ReadFileBytes(backup + "\\" + set.names[i], &back) ||
+                   back != set.originals[i];
     }
     EXPECT_EQ(changed, 0) << "other textures or their backups changed";
     Press(dlg, IDCANCEL);

@@ -236,25 +236,24 @@ std::vector<Swap> Swaps(const Install& f, bool restore)
 // would come too late: the program goes on by a file or more a millisecond.
 // So one Unix watcher is started before the program works, for all the
 // folders, and stops when told to (or after a minute).
-const char kWatcher[] =
-    "import os, sys, time\n"
-    "ready, stop, gone = sys.argv[1:4]\n"
-    "pairs = list(zip(sys.argv[4::2], sys.argv[5::2]))\n"
-    "seen = set(p[0] for p in pairs if os.path.lexists(p[0]))\n"
-    "open(ready, 'w').close()\n"
-    "end = time.time() + 60\n"
-    "while pairs and not os.path.exists(stop) and time.time() < end:\n"
-    "    for p in list(pairs):\n"
-    "        if os.path.lexists(p[0]):\n"
-    "            seen.add(p[0])\n"
-    "        elif p[0] in seen:\n"
-    "            try:\n"
-    "                os.symlink(p[1], p[0])\n"
-    "                pairs.remove(p)\n"
-    "            except OSError:\n"
-    "                pass\n"
-    "    time.sleep(0.0005)\n"
-    "open(gone, 'w').close()\n";
+const char kWatcher[] = "import os, sys, time\n"
+                        "ready, stop, gone = sys.argv[1:4]\n"
+                        "pairs = list(zip(sys.argv[4::2], sys.argv[5::2]))\n"
+                        "seen = set(p[0] for p in pairs if os.path.lexists(p[0]))\n"
+                        "open(ready, 'w').close()\n"
+                        "end = time.time() + 60\n"
+                        "while pairs and not os.path.exists(stop) and time.time() < end:\n"
+                        "    for p in list(pairs):\n"
+                        "        if os.path.lexists(p[0]):\n"
+                        "            seen.add(p[0])\n"
+                        "        elif p[0] in seen:\n"
+                        "            try:\n"
+                        "                os.symlink(p[1], p[0])\n"
+                        "                pairs.remove(p)\n"
+                        "            except OSError:\n"
+                        "                pass\n"
+                        "    time.sleep(0.0005)\n"
+                        "open(gone, 'w').close()\n";
 
 class Watcher {
 public:
@@ -503,7 +502,8 @@ TEST(SwappedFolders, NoRenameDuringARunOrARestoreGetsThrough)
         std::string outcomes;
         for (const Swap& s : swaps)
             outcomes += (outcomes.empty() ? "" : ", ") + Outcome(s);
-        snprintf(line, sizeof line, "%-7s %-6s: tried at %4zu of %zu files, %5lu ms in, %5lu ms "
+        snprintf(line, sizeof line,
+                 "%-7s %-6s: tried at %4zu of %zu files, %5lu ms in, %5lu ms "
                  "before the end; %s",
                  opName, row.point, atAttack, total, (unsigned long)(attacked - started),
                  closed ? (unsigned long)(closed - attacked) : 0ul, outcomes.c_str());

@@ -50,9 +50,9 @@ std::string FolderText(size_t n)
 struct ValueCase {
     std::string label;
     DWORD type;
-    std::string data;    // the stored bytes
-    bool accepted;       // by the reader
-    std::string text;    // the field's text when accepted
+    std::string data;  // the stored bytes
+    bool accepted;     // by the reader
+    std::string text;  // the field's text when accepted
     // Taken by detection as an install folder: accepted, and absolute.
     bool detected = false;
 };
@@ -68,8 +68,8 @@ std::vector<ValueCase> ValueCases()
             bool ok = n >= 1 && n <= 299;
             cases.push_back({ "REG_SZ " + std::to_string(n) + " chars " +
                                   (zero ? "with" : "without") + " terminator",
-                              REG_SZ, zero ? text + std::string(1, '\0') : text, ok,
-                              ok ? text : "", ok && n >= 2 });
+                              REG_SZ, zero ? text + std::string(1, '\0') : text, ok, ok ? text : "",
+                              ok && n >= 2 });
         }
     }
     std::string folder = "C:\\FS98";
@@ -86,8 +86,8 @@ std::vector<ValueCase> ValueCases()
     cases.push_back({ "REG_SZ all high bytes", REG_SZ, std::string(120, '\xE9'), true,
                       std::string(120, '\xE9') });
     cases.push_back({ "REG_DWORD spelling C:\\", REG_DWORD, std::string("C:\\\0", 4), false, "" });
-    cases.push_back({ "REG_BINARY folder text with zero", REG_BINARY,
-                      folder + std::string(1, '\0'), false, "" });
+    cases.push_back({ "REG_BINARY folder text with zero", REG_BINARY, folder + std::string(1, '\0'),
+                      false, "" });
     cases.push_back({ "REG_BINARY folder text without zero", REG_BINARY, folder, false, "" });
     cases.push_back({ "REG_BINARY 4000 bytes", REG_BINARY, std::string(4000, '\x90'), false, "" });
     return cases;
@@ -194,15 +194,17 @@ TEST(RobustFields, DetectionValuesThroughTheMainWindow)
             HKEY key;
             ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, e.detectKey, 0, KEY_READ, &key),
                       ERROR_SUCCESS);
-            bool read = ReadRegText(key, e.detectValue, ed->installFolder, sizeof ed->installFolder);
+            bool read = ReadRegText(key, e.detectValue, ed->installFolder,
+                                    sizeof ed->installFolder);
             RegCloseKey(key);
             EXPECT_EQ(read, c.accepted) << who;
             EXPECT_EQ(std::string(ed->installFolder), c.text) << who;
             ExpectCanaries(ed, kInstallFolder, who);
         }
         Tried("detection Path/InstallDir " + c.label + " -> " +
-              (c.detected ? "accepted in full"
-               : c.accepted ? "read in full, no absolute folder: not found" : "refused"));
+              (c.detected   ? "accepted in full"
+               : c.accepted ? "read in full, no absolute folder: not found"
+                            : "refused"));
     }
 }
 
@@ -305,9 +307,10 @@ TEST(RobustFields, DefaultBackupFolderAroundThePathField)
             char field[FOLDER_CAP];
             EXPECT_EQ(ReadStoredBackupFolder(ed, field, sizeof field), made);
             EXPECT_EQ(std::string(field), made ? install + sub : std::string());
-            Tried(who + " -> " + (made ? "made, used and stored in full"
-                                  : fits ? "used for the dialog, not made, nothing stored"
-                                         : "refused, nothing stored"));
+            Tried(who + " -> " +
+                  (made   ? "made, used and stored in full"
+                   : fits ? "used for the dialog, not made, nothing stored"
+                          : "refused, nothing stored"));
             RemoveLong(tmp.path());
         }
     }
@@ -357,7 +360,10 @@ std::string CutName(const std::string& name, size_t over)
 
 TEST(RobustFields, TextureNamesAroundTheNameField)
 {
-    struct NameCase { size_t length; bool accepted; };
+    struct NameCase {
+        size_t length;
+        bool accepted;
+    };
     const NameCase cases[] = { { 31, true }, { 32, false }, { 100, false } };
     for (const NameCase& c : cases) {
         std::string name = std::string(c.length - 3, 'N') + ".R8";
@@ -496,10 +502,11 @@ TEST(RobustFields, RecoveryAroundThePathLimit)
             }
             std::string outcome;
             if (length < 260) {
-                ExpectBoxes(boxes, { { kRunEndCaption,
-                                       "Night light flicker removed. 1 texture left incomplete by "
-                                       "an interrupted run was rewritten from the backup folder.",
-                                       MB_ICONINFORMATION, NULL } },
+                ExpectBoxes(boxes,
+                            { { kRunEndCaption,
+                                "Night light flicker removed. 1 texture left incomplete by "
+                                "an interrupted run was rewritten from the backup folder.",
+                                MB_ICONINFORMATION, NULL } },
                             owner);
                 EXPECT_EQ(ReadLong(texturePath), Remapped(original));
                 outcome = "recovered";

@@ -4,10 +4,10 @@
 #include <windows.h>
 #include <strsafe.h>
 
-static const char *BaseName(const char *path)
+static const char* BaseName(const char* path)
 {
-    const char *base = path;
-    for (const char *p = path; *p; ++p)
+    const char* base = path;
+    for (const char* p = path; *p; ++p)
         if (*p == '\\' || *p == '/')
             base = p + 1;
     return base;
@@ -23,11 +23,11 @@ BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID reserved)
     DWORD exeLength = GetModuleFileNameA(NULL, exe, MAX_PATH);
     if (dllLength == 0 || dllLength >= MAX_PATH || exeLength == 0 || exeLength >= MAX_PATH)
         return TRUE;
-    const char *dllName = BaseName(dll);
+    const char* dllName = BaseName(dll);
     char folder[MAX_PATH];
-    if (FAILED(StringCchCopyNA(folder, MAX_PATH, dll, (size_t)(dllName - dll)))
-        || FAILED(StringCchPrintfA(marker, ARRAYSIZE(marker), "%s%s loaded by %s.marker", folder,
-                                   dllName, BaseName(exe))))
+    if (FAILED(StringCchCopyNA(folder, MAX_PATH, dll, (size_t)(dllName - dll))) ||
+        FAILED(StringCchPrintfA(marker, ARRAYSIZE(marker), "%s%s loaded by %s.marker", folder,
+                                dllName, BaseName(exe))))
         return TRUE;
     HANDLE file = CreateFileA(marker, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
     if (file != INVALID_HANDLE_VALUE) {

@@ -38,16 +38,25 @@ enum Fault {
     kEmpty,
     kLong,
     kReadOnlyTexture,
-    kReadOnlyBackup,     // a read-only earlier backup with other content
+    kReadOnlyBackup,  // a read-only earlier backup with other content
     kHeldNoSharing,
     kHeldReadSharing,
-    kBackupPresent,      // an earlier backup with other content
+    kBackupPresent,  // an earlier backup with other content
     kFaultCount
 };
 
 const char* const kFaultNames[kFaultCount] = {
-    "normal", "missing", "duplicated", "short", "empty", "over-long", "read-only texture",
-    "read-only backup", "held without sharing", "held with read sharing", "backup present",
+    "normal",
+    "missing",
+    "duplicated",
+    "short",
+    "empty",
+    "over-long",
+    "read-only texture",
+    "read-only backup",
+    "held without sharing",
+    "held with read sharing",
+    "backup present",
 };
 
 enum FolderFault { kFolderOk, kBackupFolderMissing, kBackupFolderIsFile, kFolderFaultCount };
@@ -58,9 +67,9 @@ const char* const kFolderFaultNames[kFolderFaultCount] = { "backup folder ok",
 struct Entry {
     std::string name;
     Fault fault;
-    bool exists;             // texture present before the run
-    std::string original;    // texture before the run
-    bool hadBackup;          // a backup of that name before the run
+    bool exists;           // texture present before the run
+    std::string original;  // texture before the run
+    bool hadBackup;        // a backup of that name before the run
     std::string oldBackup;
 };
 
@@ -92,15 +101,17 @@ int RoundsFromEnvironment()
 
 bool IsErrorCaption(const std::string& c)
 {
-    static const std::set<std::string> known = { "File not found Error", "Error", "Create Error",
-                                                 "Backup Error", "Write Error", "Size Error",
-                                                 "Name Error", "Path Error" };
+    static const std::set<std::string> known = { "File not found Error", "Error",
+                                                 "Create Error",         "Backup Error",
+                                                 "Write Error",          "Size Error",
+                                                 "Name Error",           "Path Error" };
     return known.count(c) != 0;
 }
 
 std::string ChangedText(const std::string& name)
 {
-    return "ERROR : The file " + name + " was changed after it was converted, so it was not restored.";
+    return "ERROR : The file " + name +
+           " was changed after it was converted, so it was not restored.";
 }
 
 TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
@@ -138,13 +149,17 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
             e.name = "T" + std::to_string(round) + "_" + std::to_string(i) + ".R8";
             e.fault = (Fault)(rng() % kFaultCount);
             // Backup-folder faults leave no room for an earlier backup.
-            if (folderFault != kFolderOk && (e.fault == kReadOnlyBackup || e.fault == kBackupPresent))
+            if (folderFault != kFolderOk &&
+                (e.fault == kReadOnlyBackup || e.fault == kBackupPresent))
                 e.fault = kNormal;
             ++faultSeen[e.fault];
             size_t size = 65536;
-            if (e.fault == kShort) size = 1 + rng() % 65535;
-            if (e.fault == kEmpty) size = 0;
-            if (e.fault == kLong) size = 65537 + rng() % 40000;
+            if (e.fault == kShort)
+                size = 1 + rng() % 65535;
+            if (e.fault == kEmpty)
+                size = 0;
+            if (e.fault == kLong)
+                size = 65537 + rng() % 40000;
             e.original = MakeTexture(size, rng());
             e.exists = e.fault != kMissing;
             e.hadBackup = e.fault == kReadOnlyBackup || e.fault == kBackupPresent;
@@ -275,7 +290,7 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
             EXPECT_EQ(errors, 3);
         }
         if (gathered) {
-            errors = (int)final.names.size() + final.more;
+            errors = (int) final.names.size() + final.more;
             EXPECT_EQ(last.text.find("\n\nNot converted: "), final.end.size()) << last.text;
         }
         if (errors == 0) {
@@ -382,8 +397,8 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
             SetFileAttributesA(textures.c_str(), FILE_ATTRIBUTE_READONLY);
             ++restoreReadOnlySeen;
         }
-        std::vector<std::string> inBackup =
-            DirExists(backup) ? ListFiles(backup) : std::vector<std::string>();
+        std::vector<std::string> inBackup = DirExists(backup) ? ListFiles(backup)
+                                                              : std::vector<std::string>();
         boxes.Clear();
         RestoreAndShow(ed, host.wnd);
         ASSERT_FALSE(boxes.boxes.empty());
@@ -441,7 +456,8 @@ TEST(Soak, NoRoundLosesAnOriginalOrTellsAnUntruth)
             const int len = (int)restored.end.size();
             const char* got = restored.end.c_str();
             bool parsed = (sscanf(got, partly, &notCopied, &n, &end) == 2 && end == len) ||
-                          (notCopied = 0, sscanf(got, keptOnly, &kept, &n, &end) == 2 && end == len) ||
+                          (notCopied = 0,
+                           sscanf(got, keptOnly, &kept, &n, &end) == 2 && end == len) ||
                           (sscanf(got, both, &kept, &n, &notCopied, &end) == 3 && end == len &&
                            kept > 0 && notCopied > 0);
             ASSERT_TRUE(parsed) << r.text;

@@ -69,8 +69,8 @@ int Debugger::Hits(const char* function) const
     return 0;
 }
 
-bool Debugger::Start(const std::string& exe, const std::string& commandLine, const std::string& folder,
-                     PROCESS_INFORMATION* pi)
+bool Debugger::Start(const std::string& exe, const std::string& commandLine,
+                     const std::string& folder, PROCESS_INFORMATION* pi)
 {
     exe_ = exe;
     commandLine_ = commandLine;
@@ -84,7 +84,8 @@ bool Debugger::Start(const std::string& exe, const std::string& commandLine, con
         return false;
     HANDLE self = GetCurrentProcess();
     *pi = pi_;
-    return DuplicateHandle(self, pi_.hProcess, self, &pi->hProcess, 0, FALSE, DUPLICATE_SAME_ACCESS) &&
+    return DuplicateHandle(self, pi_.hProcess, self, &pi->hProcess, 0, FALSE,
+                           DUPLICATE_SAME_ACCESS) &&
            DuplicateHandle(self, pi_.hThread, self, &pi->hThread, 0, FALSE, DUPLICATE_SAME_ACCESS);
 }
 
@@ -136,12 +137,8 @@ void Debugger::Loop()
             if (ev.u.CreateProcessInfo.hFile != NULL)
                 CloseHandle(ev.u.CreateProcessInfo.hFile);
             break;
-        case CREATE_THREAD_DEBUG_EVENT:
-            threads[ev.dwThreadId] = ev.u.CreateThread.hThread;
-            break;
-        case EXIT_THREAD_DEBUG_EVENT:
-            threads.erase(ev.dwThreadId);
-            break;
+        case CREATE_THREAD_DEBUG_EVENT: threads[ev.dwThreadId] = ev.u.CreateThread.hThread; break;
+        case EXIT_THREAD_DEBUG_EVENT: threads.erase(ev.dwThreadId); break;
         case LOAD_DLL_DEBUG_EVENT:
             if (ev.u.LoadDll.hFile != NULL)
                 CloseHandle(ev.u.LoadDll.hFile);
@@ -158,8 +155,8 @@ void Debugger::Loop()
                     bp->address = m ? (DWORD)(ULONG_PTR)GetProcAddress(m, bp->function.c_str()) : 0;
                     SIZE_T got = 0;
                     if (bp->address != 0 &&
-                        ReadProcessMemory(pi_.hProcess, (LPCVOID)(ULONG_PTR)bp->address, &bp->original,
-                                          1, &got))
+                        ReadProcessMemory(pi_.hProcess, (LPCVOID)(ULONG_PTR)bp->address,
+                                          &bp->original, 1, &got))
                         Arm(bp, true);
                 }
                 break;
@@ -202,8 +199,7 @@ void Debugger::Loop()
             CloseHandle(pi_.hThread);
             pi_.hProcess = pi_.hThread = NULL;
             return;
-        default:
-            break;
+        default: break;
         }
         ContinueDebugEvent(ev.dwProcessId, ev.dwThreadId, status);
     }

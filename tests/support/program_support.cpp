@@ -17,8 +17,8 @@ ListHost::ListHost(bool withTick)
     wnd = CreateWindowExA(0, "STATIC", "host", WS_POPUP, 0, 0, 10, 10, NULL, NULL, inst, NULL);
     list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | LBS_SORT | LBS_EXTENDEDSEL, 0, 0, 10, 10,
                            wnd, (HMENU)IDC_CONVERT_LIST, inst, NULL);
-    tick = withTick ? CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, wnd,
-                                      (HMENU)IDC_TICK, inst, NULL)
+    tick = withTick ? CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, wnd, (HMENU)IDC_TICK,
+                                      inst, NULL)
                     : NULL;
 }
 
@@ -86,7 +86,8 @@ FinalBox SplitFinal(const std::string& whole)
         return box;
     list = list.substr(colon + 2, list.size() - colon - 3);
     size_t and_ = list.rfind(" and ");
-    if (and_ != std::string::npos && list.size() > 5 && list.compare(list.size() - 5, 5, " more") == 0) {
+    if (and_ != std::string::npos && list.size() > 5 &&
+        list.compare(list.size() - 5, 5, " more") == 0) {
         std::string count = list.substr(and_ + 5, list.size() - and_ - 10);
         std::string digits;
         for (char c : count)

@@ -29,7 +29,8 @@ struct ListHost {
     std::vector<CaughtBox> Convert(Edition* ed);
     // The same, `onBox` called for each box before its OK (it may press
     // another button first).
-    std::vector<CaughtBox> Convert(Edition* ed, const std::function<void(HWND, const CaughtBox&)>& onBox);
+    std::vector<CaughtBox> Convert(Edition* ed,
+                                   const std::function<void(HWND, const CaughtBox&)>& onBox);
 };
 
 // The boxes of a conversion run, the owner left to the check (ExpectBoxes):

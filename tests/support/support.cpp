@@ -13,9 +13,9 @@ namespace testsupport {
 const char kFs98Key[] = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\6.1";
 const char kFs95Key[] = "SOFTWARE\\Microsoft\\Games\\Flight Simulator\\6.0";
 const char kSettingsKey[] = ".Default\\Software\\VB and VBA Program Settings\\Stedlite";
-const char* const kDefaultTextures[9] = { "BURB.R8",    "BURB2.R8",   "BURB3.R8",
-                                          "CITY.R8",    "HIRISE.R8",  "MEDCITY.R8",
-                                          "MEDRISE.R8", "URBAN.R8",   "URBBURB.R8" };
+const char* const kDefaultTextures[9] = { "BURB.R8",    "BURB2.R8",  "BURB3.R8",
+                                          "CITY.R8",    "HIRISE.R8", "MEDCITY.R8",
+                                          "MEDRISE.R8", "URBAN.R8",  "URBBURB.R8" };
 
 std::vector<std::string> DefaultTextures()
 {
@@ -66,10 +66,10 @@ RegistrySandbox::RegistrySandbox()
     snprintf(buf, sizeof buf, "Software\\StedliteTests\\%lu-%lu-%ld", GetCurrentProcessId(),
              GetTickCount(), InterlockedIncrement(&g_sandboxSerial));
     base_ = buf;
-    RegCreateKeyExA(HKEY_CURRENT_USER, (base_ + "\\HKLM").c_str(), 0, NULL, 0, KEY_ALL_ACCESS,
-                    NULL, &hklm_, NULL);
-    RegCreateKeyExA(HKEY_CURRENT_USER, (base_ + "\\HKU").c_str(), 0, NULL, 0, KEY_ALL_ACCESS,
-                    NULL, &hku_, NULL);
+    RegCreateKeyExA(HKEY_CURRENT_USER, (base_ + "\\HKLM").c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL,
+                    &hklm_, NULL);
+    RegCreateKeyExA(HKEY_CURRENT_USER, (base_ + "\\HKU").c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL,
+                    &hku_, NULL);
     RegOverridePredefKey(HKEY_LOCAL_MACHINE, hklm_);
     RegOverridePredefKey(HKEY_USERS, hku_);
 }
@@ -78,16 +78,18 @@ RegistrySandbox::~RegistrySandbox()
 {
     RegOverridePredefKey(HKEY_LOCAL_MACHINE, NULL);
     RegOverridePredefKey(HKEY_USERS, NULL);
-    if (hklm_) RegCloseKey(hklm_);
-    if (hku_) RegCloseKey(hku_);
+    if (hklm_)
+        RegCloseKey(hklm_);
+    if (hku_)
+        RegCloseKey(hku_);
     RegDeleteTreeA(HKEY_CURRENT_USER, base_.c_str());
 }
 
 void RegistrySandbox::CreateKey(HKEY root, const std::string& subkey)
 {
     HKEY key;
-    if (RegCreateKeyExA(root, subkey.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL)
-        == ERROR_SUCCESS)
+    if (RegCreateKeyExA(root, subkey.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL) ==
+        ERROR_SUCCESS)
         RegCloseKey(key);
 }
 
@@ -95,8 +97,8 @@ void RegistrySandbox::SetRaw(HKEY root, const std::string& subkey, const std::st
                              DWORD type, const void* data, DWORD size)
 {
     HKEY key;
-    if (RegCreateKeyExA(root, subkey.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL)
-        != ERROR_SUCCESS)
+    if (RegCreateKeyExA(root, subkey.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL) !=
+        ERROR_SUCCESS)
         return;
     RegSetValueExA(key, name.c_str(), 0, type, (const BYTE*)data, size);
     RegCloseKey(key);
@@ -133,8 +135,10 @@ bool RegistrySandbox::GetRaw(HKEY root, const std::string& subkey, const std::st
         std::string buf(size, '\0');
         rc = RegQueryValueExA(key, name.c_str(), NULL, &t, (BYTE*)&buf[0], &size);
         buf.resize(size);
-        if (data) *data = buf;
-        if (type) *type = t;
+        if (data)
+            *data = buf;
+        if (type)
+            *type = t;
     }
     RegCloseKey(key);
     return rc == ERROR_SUCCESS;
@@ -396,8 +400,8 @@ std::string UnixPath(const std::string& path)
     typedef char*(CDECL * ToUnix)(LPCWSTR);
     // Through the generic function type, which any function pointer may be
     // cast to and from.
-    static ToUnix toUnix = (ToUnix)(void (*)(void))GetProcAddress(
-        GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+    static ToUnix toUnix = (ToUnix)(void (*)(void))GetProcAddress(GetModuleHandleA("kernel32.dll"),
+                                                                  "wine_get_unix_file_name");
     if (toUnix == NULL)
         return "";
     WCHAR wide[MAX_PATH];
@@ -467,7 +471,8 @@ bool PlantFile(const std::string& folder, const std::string& name, const std::st
     const std::string source = folder + "\\planting.tmp";
     if (!WriteFileBytes(source, bytes))
         return false;
-    std::string cmd = "/bin/mv \"" + UnixPath(source) + "\" \"" + UnixPath(folder) + "/" + name + "\"";
+    std::string cmd = "/bin/mv \"" + UnixPath(source) + "\" \"" + UnixPath(folder) + "/" + name +
+                      "\"";
     return RunUnix(cmd, [&] { return Listed(folder, name) && !FileExists(source); });
 }
 
@@ -577,7 +582,10 @@ BOOL CALLBACK FindIconChild(HWND child, LPARAM lp)
 }
 
 // The system icons a message box may show, and the flag that asks for each.
-struct IconKindOf { LPCSTR id; UINT kind; };
+struct IconKindOf {
+    LPCSTR id;
+    UINT kind;
+};
 const IconKindOf kIconKinds[] = {
     { IDI_ASTERISK, MB_ICONINFORMATION },
     { IDI_EXCLAMATION, MB_ICONWARNING },
@@ -712,8 +720,7 @@ void ExpectBox(const CaughtBox& got, const CaughtBox& want)
     EXPECT_EQ(got.owner, want.owner);
 }
 
-void ExpectBoxes(const std::vector<CaughtBox>& got, const std::vector<CaughtBox>& want,
-                 HWND owner)
+void ExpectBoxes(const std::vector<CaughtBox>& got, const std::vector<CaughtBox>& want, HWND owner)
 {
     ASSERT_EQ(got.size(), want.size()) << ShowBoxes(got);
     for (size_t i = 0; i < want.size(); ++i) {

@@ -66,13 +66,13 @@ public:
     // With terminator false the stored bytes leave out the terminating zero.
     static void SetString(HKEY root, const std::string& subkey, const std::string& name,
                           const std::string& value, bool terminator = true);
-    static void SetRaw(HKEY root, const std::string& subkey, const std::string& name,
-                       DWORD type, const void* data, DWORD size);
+    static void SetRaw(HKEY root, const std::string& subkey, const std::string& name, DWORD type,
+                       const void* data, DWORD size);
     static void CreateKey(HKEY root, const std::string& subkey);
     static void DeleteTree(HKEY root, const std::string& subkey);
     // Reads a value's raw bytes; false when absent.
-    static bool GetRaw(HKEY root, const std::string& subkey, const std::string& name,
-                       DWORD* type, std::string* data);
+    static bool GetRaw(HKEY root, const std::string& subkey, const std::string& name, DWORD* type,
+                       std::string* data);
 
 private:
     std::string base_;
@@ -153,7 +153,7 @@ std::string StedliteExe();
 struct CaughtBox {
     std::string caption;
     std::string text;
-    UINT icon;     // MB_ICONINFORMATION, MB_ICONWARNING, MB_ICONERROR, MB_ICONQUESTION or 0
+    UINT icon;  // MB_ICONINFORMATION, MB_ICONWARNING, MB_ICONERROR, MB_ICONQUESTION or 0
     HWND owner;
 };
 
@@ -180,8 +180,7 @@ public:
 void ExpectBox(const CaughtBox& got, const CaughtBox& want);
 // Expects exactly the wanted boxes in order, each field as wanted and each
 // owned by `owner`.
-void ExpectBoxes(const std::vector<CaughtBox>& got, const std::vector<CaughtBox>& want,
-                 HWND owner);
+void ExpectBoxes(const std::vector<CaughtBox>& got, const std::vector<CaughtBox>& want, HWND owner);
 // The boxes one per line, for failure messages.
 std::string ShowBoxes(const std::vector<CaughtBox>& boxes);
 

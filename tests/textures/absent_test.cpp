@@ -31,8 +31,14 @@ Reporter Counting(Calls* calls)
     r.ctx = calls;
     r.report = [](void* c, const Outcome*) { ++((Calls*)c)->reports; };
     r.step = [](void* c, int, bool) { ++((Calls*)c)->steps; };
-    r.progress = [](void* c, int, int) { ++((Calls*)c)->progress; return true; };
-    r.ask = [](void* c, const Outcome*) { ++((Calls*)c)->asks; return true; };
+    r.progress = [](void* c, int, int) {
+        ++((Calls*)c)->progress;
+        return true;
+    };
+    r.ask = [](void* c, const Outcome*) {
+        ++((Calls*)c)->asks;
+        return true;
+    };
     return r;
 }
 

@@ -24,8 +24,8 @@ void ExpectStored(const char* value, const std::string& path)
     EXPECT_EQ(type, (DWORD)REG_SZ);
     bool exact = raw == path;
     bool wineTerminated = raw == path + std::string(1, '\0');
-    EXPECT_TRUE(exact || wineTerminated) << "stored " << raw.size() << " bytes for "
-                                         << path.size() << " characters";
+    EXPECT_TRUE(exact || wineTerminated)
+        << "stored " << raw.size() << " bytes for " << path.size() << " characters";
 }
 
 std::string KeyClass()
@@ -60,10 +60,10 @@ protected:
 struct FirstUse {
     const char* what;
     EditionId edition;
-    bool fs98First;          // FS98 established beforehand (key present)
+    bool fs98First;  // FS98 established beforehand (key present)
     const char* sub;
     const char* value;
-    const char* keyClass;    // the class of the key, given by whoever made it
+    const char* keyClass;  // the class of the key, given by whoever made it
 };
 
 const FirstUse kFirstUses[] = {
@@ -179,7 +179,8 @@ TEST_F(BackupFolder, UnusableStoredValueIsLeftAlone)
         }
         std::string before;
         DWORD typeBefore = 0;
-        ASSERT_TRUE(RegistrySandbox::GetRaw(HKEY_USERS, kSettingsKey, "Path", &typeBefore, &before));
+        ASSERT_TRUE(RegistrySandbox::GetRaw(HKEY_USERS, kSettingsKey, "Path", &typeBefore,
+                                            &before));
         EstablishBackupFolder(ed);
         EXPECT_EQ(std::string(ed->backupFolder), "");
         EXPECT_FALSE(DirExists(tmp / "FS98\\Texture\\FlikBack"));

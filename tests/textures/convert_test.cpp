@@ -22,18 +22,18 @@ namespace {
 
 // What a name must look like on disk after the run.
 enum Outcome {
-    kUntouched,      // texture as it was, no backup of it
-    kConverted,      // backup = original, texture = remapped first 65,536 bytes
-    kKeptBackup,     // the earlier backup unchanged, texture rewritten in place
-    kAbsent,         // neither
+    kUntouched,   // texture as it was, no backup of it
+    kConverted,   // backup = original, texture = remapped first 65,536 bytes
+    kKeptBackup,  // the earlier backup unchanged, texture rewritten in place
+    kAbsent,      // neither
 };
 
 struct Scene {
     TempDir tmp;
     Edition* ed;
     std::string textures, backup;
-    std::map<std::string, std::string> originals;    // texture folder before the run
-    std::map<std::string, std::string> oldBackups;   // backup folder before the run
+    std::map<std::string, std::string> originals;   // texture folder before the run
+    std::map<std::string, std::string> oldBackups;  // backup folder before the run
     std::vector<HANDLE> held;
     std::vector<std::pair<std::string, std::string>> planted;  // folder, name
 
@@ -70,10 +70,7 @@ struct Scene {
         WriteFileBytes(backup + "\\" + name, oldBackups[name]);
     }
     // A backup made of this very texture earlier (converted, then restored).
-    void KeptBackupOf(const std::string& name)
-    {
-        Kept(name, originals[name]);
-    }
+    void KeptBackupOf(const std::string& name) { Kept(name, originals[name]); }
     // Any other file already kept under the name.
     void Kept(const std::string& name, const std::string& bytes)
     {
@@ -204,16 +201,20 @@ std::vector<RunCase> RunCases()
     }
     // The longest name a field holds still fits the not-opened message.
     const std::string longestMissing = std::string(28, 'M') + ".R8";
-    cases.push_back({ "missing files", [](Scene& s) { s.Texture("CITY.R8", 65536, 2); },
+    cases.push_back({ "missing files",
+                      [](Scene& s) { s.Texture("CITY.R8", 65536, 2); },
                       { "CITY.R8", "GONE.R8", longestMissing },
                       { NotOpened("GONE.R8"), NotOpened(longestMissing), Partly(1, 3) },
-                      { { "CITY.R8", kConverted }, { "GONE.R8", kAbsent },
+                      { { "CITY.R8", kConverted },
+                        { "GONE.R8", kAbsent },
                         { longestMissing, kAbsent } } });
-    cases.push_back({ "a name listed twice", [](Scene& s) { s.Texture("CITY.R8", 65536, 3); },
+    cases.push_back({ "a name listed twice",
+                      [](Scene& s) { s.Texture("CITY.R8", 65536, 3); },
                       { "CITY.R8", "CITY.R8" },
                       { kDone },
                       { { "CITY.R8", kConverted } } });
-    cases.push_back({ "an empty list", [](Scene& s) { s.Texture("CITY.R8", 65536, 4); },
+    cases.push_back({ "an empty list",
+                      [](Scene& s) { s.Texture("CITY.R8", 65536, 4); },
                       {},
                       { kDone },
                       { { "CITY.R8", kUntouched } } });
@@ -254,7 +255,8 @@ std::vector<RunCase> RunCases()
                       },
                       { "CITY.R8" },
                       // Answered No (the catcher's OK): named among those not converted.
-                      { Question({ "CITY.R8" }, 1), NamingAll(Partly(0, 1), "Not converted", { "CITY.R8" }) },
+                      { Question({ "CITY.R8" }, 1),
+                        NamingAll(Partly(0, 1), "Not converted", { "CITY.R8" }) },
                       { { "CITY.R8", kUntouched } } });
     // A kept file that is only the start of this texture, or empty, is what
     // a move cut short leaves (the texture is still the whole original): it
@@ -277,23 +279,26 @@ std::vector<RunCase> RunCases()
                       { "BURB.R8", "CITY.R8", "HIRISE.R8", "URBAN.R8" },
                       { Question({ "BURB.R8", "HIRISE.R8" }, 2),
                         NamingAll(Partly(2, 4), "Not converted", { "BURB.R8", "HIRISE.R8" }) },
-                      { { "BURB.R8", kUntouched }, { "CITY.R8", kConverted },
-                        { "HIRISE.R8", kUntouched }, { "URBAN.R8", kConverted } } });
+                      { { "BURB.R8", kUntouched },
+                        { "CITY.R8", kConverted },
+                        { "HIRISE.R8", kUntouched },
+                        { "URBAN.R8", kConverted } } });
     // The stored folder removed since the dialog read it: gone is not empty.
     // One box, nothing touched, and the folder not made again (there is no
     // backup folder of the install holding backups to offer in its place).
-    cases.push_back({ "a stored backup folder that is gone",
-                      [](Scene& s) {
-                          s.Texture("CITY.R8", 65536, 9);
-                          s.Texture("URBAN.R8", 65536, 10);
-                          RemoveTree(s.backup);
-                      },
-                      { "CITY.R8", "URBAN.R8" },
-                      { { "Folder Error",
-                          "ERROR : The backup folder <backup> is not there, so nothing was converted.",
-                          MB_ICONERROR, NULL } },
-                      { { "CITY.R8", kUntouched }, { "URBAN.R8", kUntouched } },
-                      true });
+    cases.push_back(
+        { "a stored backup folder that is gone",
+          [](Scene& s) {
+              s.Texture("CITY.R8", 65536, 9);
+              s.Texture("URBAN.R8", 65536, 10);
+              RemoveTree(s.backup);
+          },
+          { "CITY.R8", "URBAN.R8" },
+          { { "Folder Error",
+              "ERROR : The backup folder <backup> is not there, so nothing was converted.",
+              MB_ICONERROR, NULL } },
+          { { "CITY.R8", kUntouched }, { "URBAN.R8", kUntouched } },
+          true });
     // A folder the dialog could not make, and so never stored, but there to
     // be made by the time of the run: made, held, and used.
     cases.push_back({ "a backup folder never stored that does not exist",
@@ -680,18 +685,21 @@ TEST(ConversionRun, ReplacedTexturesKeepTheirEarlierBackupsAside)
         const std::string suffix = row.taken ? " (2)" : "";
         EXPECT_TRUE(offered == EarlierStamp(0) + suffix || offered == EarlierStamp(-60) + suffix)
             << offered;
-        CaughtBox question = Question(std::vector<std::string>(replaced.begin(),
-                                                               replaced.begin() + std::min(row.replaced, 20)),
-                                      row.replaced);
+        CaughtBox question =
+            Question(std::vector<std::string>(replaced.begin(),
+                                              replaced.begin() + std::min(row.replaced, 20)),
+                     row.replaced);
         question.text.replace(question.text.find("<earlier>"), 9, offered);
         const std::string earlier = scene.backup + "\\" + offered;
         std::vector<CaughtBox> want = { question };
         if (row.link) {
-            want.push_back(About("Folder Error", "ERROR : The folder " + earlier +
-                                                     " for the earlier backups could not be made, or is "
-                                                     "a link or in use, so the replaced textures were not "
-                                                     "converted."));
-            std::vector<std::string> named(replaced.begin(), replaced.begin() + std::min(row.replaced, 20));
+            want.push_back(About("Folder Error",
+                                 "ERROR : The folder " + earlier +
+                                     " for the earlier backups could not be made, or is "
+                                     "a link or in use, so the replaced textures were not "
+                                     "converted."));
+            std::vector<std::string> named(replaced.begin(),
+                                           replaced.begin() + std::min(row.replaced, 20));
             want.push_back(NamingAll(Partly(row.plain, (int)all.size()), "Not converted", named));
         } else {
             want.push_back(kDone);
@@ -743,8 +751,11 @@ struct Recorder {
 
     static void Report(void* ctx, const ::Outcome* o)
     {
-        ((Recorder*)ctx)->seen.push_back({ o->message, o->name != NULL ? o->name : "", o->kind,
-                                           { o->counts[0], o->counts[1], o->counts[2] } });
+        ((Recorder*)ctx)
+            ->seen.push_back({ o->message,
+                               o->name != NULL ? o->name : "",
+                               o->kind,
+                               { o->counts[0], o->counts[1], o->counts[2] } });
     }
     static bool Progress(void* ctx, int, int)
     {
@@ -774,11 +785,21 @@ TEST(ConversionRun, AStoppedRunNamesItsReplacedTexturesAndAsksNothing)
     };
     const StopRow rows[] = {
         // Progress is asked before each of the three entries: the third stops.
-        { "stopped before the question", { "R1.R8", "P1.R8", "P2.R8" }, 3, 0, { "R1.R8" }, { 1, 3, 1 },
+        { "stopped before the question",
+          { "R1.R8", "P1.R8", "P2.R8" },
+          3,
+          0,
+          { "R1.R8" },
+          { 1, 3, 1 },
           { "R1.R8", "P2.R8" } },
         // Then once before each replaced one on Yes: the second stops.
-        { "stopped among the earlier backups' moves", { "R1.R8", "R2.R8", "P1.R8" }, 5, 1, { "R2.R8" },
-          { 2, 3, 1 }, { "R2.R8" } },
+        { "stopped among the earlier backups' moves",
+          { "R1.R8", "R2.R8", "P1.R8" },
+          5,
+          1,
+          { "R2.R8" },
+          { 2, 3, 1 },
+          { "R2.R8" } },
     };
     for (const StopRow& row : rows) {
         SCOPED_TRACE(row.what);

@@ -205,7 +205,8 @@ void ExpectPlain(const CodePage& c, const std::string& name, bool plain)
     SCOPED_TRACE("code page " + std::to_string(c.cp) + ": " + Hex(name));
     EXPECT_EQ(IsPlainName(name.c_str(), c.lead, c.wide), plain);
     if (GetACP() == c.cp) {
-        EXPECT_EQ(IsPlainName(name.c_str(), AnsiLeadByte, AnsiWide), plain) << "as the program reads it";
+        EXPECT_EQ(IsPlainName(name.c_str(), AnsiLeadByte, AnsiWide), plain)
+            << "as the program reads it";
     }
 }
 
@@ -217,6 +218,7 @@ TEST(DeviceNames, TheTableInEveryCodePage)
     if (acp != NULL) {
         ASSERT_EQ(GetACP(), (UINT)atoi(acp));
     }
+    // clang-format off
     // A device in every code page that can write it: the superscript one,
     // two and three (two bytes in 949, none at all in 932) count as digits.
     const std::u16string devices[] = {
@@ -229,6 +231,7 @@ TEST(DeviceNames, TheTableInEveryCodePage)
         u"CITY.R8", u"COM10.R8", u"AUXX.R8", u" AUX.R8", u"COM.R8", u"LPT\u2074.R8",
         u"COM\uff11.R8", u"\uff21\uff35\uff38.R8", u"NULL.R8",
     };
+    // clang-format on
     for (const CodePage& c : kCodePages) {
         for (const std::u16string& name : devices) {
             std::string bytes;
@@ -248,6 +251,7 @@ TEST(DeviceNames, TheTableInEveryCodePage)
         const char* name;
         bool plain;
     } bytes[] = {
+        // clang-format off
         { 1252, "COM\xb9.R8", false }, { 1252, "LPT\xb2.R8", false }, { 1252, "LPT\xb3", false },
         { 949, "COM\xa9\xf6.R8", false }, { 949, "LPT\xa9\xf7.R8", false },
         { 949, "lpt\xa9\xf8", false }, { 949, "COM\xa9\xf9.R8", true },  // superscript four
@@ -256,6 +260,7 @@ TEST(DeviceNames, TheTableInEveryCodePage)
         { 1251, "COM\xb9.R8", true }, { 1251, "LPT\xb2.R8", true }, { 1251, "lpt\xb3", true },
         { 932, "COM\xb9.R8", true }, { 932, "LPT\xb2.R8", true }, { 932, "LPT\xb3", true },
         { 936, "COM\xa9\xf6.R8", true }, { 950, "COM\xa9\xf6.R8", true },
+        // clang-format on
     };
     for (const auto& b : bytes) {
         for (const CodePage& c : kCodePages)
@@ -264,7 +269,8 @@ TEST(DeviceNames, TheTableInEveryCodePage)
     }
     // The superscripts are there to be tested where it matters.
     std::string written;
-    EXPECT_TRUE(InCodePage(949, u"COM\u00b9", &written) && written == "COM\xa9\xf6") << Hex(written);
+    EXPECT_TRUE(InCodePage(949, u"COM\u00b9", &written) && written == "COM\xa9\xf6")
+        << Hex(written);
     EXPECT_TRUE(InCodePage(1252, u"LPT\u00b2", &written) && written == "LPT\xb2") << Hex(written);
 }
 

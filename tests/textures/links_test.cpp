@@ -22,7 +22,6 @@ using namespace testsupport;
 
 namespace {
 
-
 std::string Read(const std::string& path)
 {
     std::string bytes;
@@ -71,10 +70,7 @@ struct Place {
         RestoreAndShow(ed, host.wnd);
         return catcher.boxes;
     }
-    bool TickShown() const
-    {
-        return (GetWindowLongA(host.tick, GWL_STYLE) & WS_VISIBLE) != 0;
-    }
+    bool TickShown() const { return (GetWindowLongA(host.tick, GWL_STYLE) & WS_VISIBLE) != 0; }
 };
 
 // A restore of the one backup, CITY.R8.
@@ -93,139 +89,160 @@ std::vector<LinkCase> Cases()
 {
     std::vector<LinkCase> cases;
     cases.push_back({ "a conversion: the texture folder is a link",
-        [](Place& p) {
-            EXPECT_TRUE(MakeLink(p.textures, p.elsewhere));
-            p.Open();
-            return std::vector<CaughtBox>{ { "Link Error", "ERROR : The texture folder " + p.textures +
-                " is a link to another place, so nothing was converted.", MB_ICONINFORMATION, NULL } };
-        },
-        false,
-        [](Place& p) { EXPECT_FALSE(p.TickShown()); } });
+                      [](Place& p) {
+                          EXPECT_TRUE(MakeLink(p.textures, p.elsewhere));
+                          p.Open();
+                          return std::vector<CaughtBox>{
+                              { "Link Error",
+                                "ERROR : The texture folder " + p.textures +
+                                    " is a link to another place, so nothing was converted.",
+                                MB_ICONINFORMATION, NULL }
+                          };
+                      },
+                      false, [](Place& p) { EXPECT_FALSE(p.TickShown()); } });
     cases.push_back({ "a conversion: the backup folder is a link",
-        [](Place& p) {
-            MakeDir(p.textures);
-            WriteFileBytes(p.textures + "\\CITY.R8", MakeTexture(kTextureSize, 2));
-            EXPECT_TRUE(MakeLink(p.backup, p.elsewhere));
-            p.Open();
-            return std::vector<CaughtBox>{ { "Link Error", "ERROR : The backup folder " + p.backup +
-                " is a link to another place, so nothing was converted.", MB_ICONINFORMATION, NULL } };
-        },
-        false,
-        [](Place& p) {
-            EXPECT_EQ(Read(p.textures + "\\CITY.R8"), MakeTexture(kTextureSize, 2));
-            EXPECT_FALSE(p.TickShown());
-        } });
+                      [](Place& p) {
+                          MakeDir(p.textures);
+                          WriteFileBytes(p.textures + "\\CITY.R8", MakeTexture(kTextureSize, 2));
+                          EXPECT_TRUE(MakeLink(p.backup, p.elsewhere));
+                          p.Open();
+                          return std::vector<CaughtBox>{
+                              { "Link Error",
+                                "ERROR : The backup folder " + p.backup +
+                                    " is a link to another place, so nothing was converted.",
+                                MB_ICONINFORMATION, NULL }
+                          };
+                      },
+                      false,
+                      [](Place& p) {
+                          EXPECT_EQ(Read(p.textures + "\\CITY.R8"), MakeTexture(kTextureSize, 2));
+                          EXPECT_FALSE(p.TickShown());
+                      } });
     // A conversion of a texture that is itself a link is not in the table:
     // Wine shows a link to a file as a plain file, and its MoveFile renames
     // the file the link points to. Windows shows the link as a reparse point
     // on the opened handle, and the run refuses it before moving anything.
     cases.push_back({ "a conversion: the simulator's folder reached through a link",
-        [](Place& p) {
-            std::string real = p.tmp / "Moved";
-            MakeDir(real);
-            MakeDir(real + "\\Texture");
-            WriteFileBytes(real + "\\Texture\\CITY.R8", MakeTexture(kTextureSize, 3));
-            EXPECT_TRUE(MakeLink(p.install + "2", real));
-            p.install += "2";
-            p.textures = p.install + "\\Texture";
-            p.backup = p.textures + "\\FlikBack";
-            p.Open();
-            return std::vector<CaughtBox>{ kDone };
-        },
-        false,
-        [](Place& p) {
-            EXPECT_EQ(Read(p.textures + "\\CITY.R8"), Remapped(MakeTexture(kTextureSize, 3)));
-            EXPECT_EQ(Read(p.backup + "\\CITY.R8"), MakeTexture(kTextureSize, 3));
-        } });
+                      [](Place& p) {
+                          std::string real = p.tmp / "Moved";
+                          MakeDir(real);
+                          MakeDir(real + "\\Texture");
+                          WriteFileBytes(real + "\\Texture\\CITY.R8", MakeTexture(kTextureSize, 3));
+                          EXPECT_TRUE(MakeLink(p.install + "2", real));
+                          p.install += "2";
+                          p.textures = p.install + "\\Texture";
+                          p.backup = p.textures + "\\FlikBack";
+                          p.Open();
+                          return std::vector<CaughtBox>{ kDone };
+                      },
+                      false,
+                      [](Place& p) {
+                          EXPECT_EQ(Read(p.textures + "\\CITY.R8"),
+                                    Remapped(MakeTexture(kTextureSize, 3)));
+                          EXPECT_EQ(Read(p.backup + "\\CITY.R8"), MakeTexture(kTextureSize, 3));
+                      } });
     // The install folder's value spelt in other letters than the stored
     // backup folder (c:\fs98 against C:\FS98\Texture\FlikBack): the same
     // folders to the system, so the same link is allowed.
-    cases.push_back({ "a conversion: reached through a link, the install folder spelt in small letters",
-        [](Place& p) {
-            std::string real = p.tmp / "Moved";
-            MakeDir(real);
-            MakeDir(real + "\\Texture");
-            MakeDir(real + "\\Texture\\FlikBack");
-            WriteFileBytes(real + "\\Texture\\CITY.R8", MakeTexture(kTextureSize, 8));
-            EXPECT_TRUE(MakeLink(p.install + "2", real));
-            p.install += "2";
-            p.textures = p.install + "\\Texture";
-            p.backup = p.textures + "\\FlikBack";
-            RegistrySandbox::SetString(HKEY_USERS, kSettingsKey, "Path", p.backup);
-            std::string small = p.install;
-            CharLowerA(&small[0]);
-            EXPECT_NE(small, p.install);
-            p.install = small;
-            p.Open();
-            return std::vector<CaughtBox>{ kDone };
-        },
-        false,
-        [](Place& p) {
-            EXPECT_EQ(Read(p.textures + "\\CITY.R8"), Remapped(MakeTexture(kTextureSize, 8)));
-            EXPECT_EQ(Read(p.backup + "\\CITY.R8"), MakeTexture(kTextureSize, 8));
-        } });
+    cases.push_back(
+        { "a conversion: reached through a link, the install folder spelt in small letters",
+          [](Place& p) {
+              std::string real = p.tmp / "Moved";
+              MakeDir(real);
+              MakeDir(real + "\\Texture");
+              MakeDir(real + "\\Texture\\FlikBack");
+              WriteFileBytes(real + "\\Texture\\CITY.R8", MakeTexture(kTextureSize, 8));
+              EXPECT_TRUE(MakeLink(p.install + "2", real));
+              p.install += "2";
+              p.textures = p.install + "\\Texture";
+              p.backup = p.textures + "\\FlikBack";
+              RegistrySandbox::SetString(HKEY_USERS, kSettingsKey, "Path", p.backup);
+              std::string small = p.install;
+              CharLowerA(&small[0]);
+              EXPECT_NE(small, p.install);
+              p.install = small;
+              p.Open();
+              return std::vector<CaughtBox>{ kDone };
+          },
+          false,
+          [](Place& p) {
+              EXPECT_EQ(Read(p.textures + "\\CITY.R8"), Remapped(MakeTexture(kTextureSize, 8)));
+              EXPECT_EQ(Read(p.backup + "\\CITY.R8"), MakeTexture(kTextureSize, 8));
+          } });
     cases.push_back({ "a restore: the simulator's folder reached through a link",
-        [](Place& p) {
-            std::string real = p.tmp / "Moved";
-            MakeDir(real);
-            MakeDir(real + "\\Texture");
-            EXPECT_TRUE(MakeLink(p.install + "2", real));
-            p.install += "2";
-            p.textures = p.install + "\\Texture";
-            p.backup = p.textures + "\\FlikBack";
-            p.Open();
-            WriteFileBytes(p.backup + "\\CITY.R8", MakeTexture(kTextureSize, 7));
-            WriteFileBytes(p.textures + "\\CITY.R8", Remapped(MakeTexture(kTextureSize, 7)));
-            return std::vector<CaughtBox>{ kRestored };
-        },
-        true,
-        [](Place& p) {
-            EXPECT_EQ(Read(p.textures + "\\CITY.R8"), MakeTexture(kTextureSize, 7));
-            EXPECT_EQ(ListFiles(p.textures), std::vector<std::string>{ "CITY.R8" });
-        } });
+                      [](Place& p) {
+                          std::string real = p.tmp / "Moved";
+                          MakeDir(real);
+                          MakeDir(real + "\\Texture");
+                          EXPECT_TRUE(MakeLink(p.install + "2", real));
+                          p.install += "2";
+                          p.textures = p.install + "\\Texture";
+                          p.backup = p.textures + "\\FlikBack";
+                          p.Open();
+                          WriteFileBytes(p.backup + "\\CITY.R8", MakeTexture(kTextureSize, 7));
+                          WriteFileBytes(p.textures + "\\CITY.R8",
+                                         Remapped(MakeTexture(kTextureSize, 7)));
+                          return std::vector<CaughtBox>{ kRestored };
+                      },
+                      true,
+                      [](Place& p) {
+                          EXPECT_EQ(Read(p.textures + "\\CITY.R8"), MakeTexture(kTextureSize, 7));
+                          EXPECT_EQ(ListFiles(p.textures), std::vector<std::string>{ "CITY.R8" });
+                      } });
     cases.push_back({ "a restore: the texture is a link to a file elsewhere",
-        [](Place& p) {
-            MakeDir(p.textures);
-            p.Open();
-            WriteFileBytes(p.backup + "\\CITY.R8", MakeTexture(kTextureSize, 4));
-            // A link to a file that a restore would replace: the converted
-            // backup, so that only the link decides.
-            WriteFileBytes(p.elsewhere + "\\LINKED.R8", Remapped(MakeTexture(kTextureSize, 4)));
-            EXPECT_TRUE(MakeLink(p.textures + "\\CITY.R8", p.elsewhere + "\\LINKED.R8"));
-            return std::vector<CaughtBox>{ kRestored };
-        },
-        true,
-        [](Place& p) {
-            // The link itself replaced by the restored texture.
-            EXPECT_EQ(Read(p.textures + "\\CITY.R8"), MakeTexture(kTextureSize, 4));
-            EXPECT_EQ(ListFiles(p.textures), std::vector<std::string>{ "CITY.R8" });
-        } });
-    cases.push_back({ "a restore: the texture folder is a link",
-        [](Place& p) {
-            EXPECT_TRUE(MakeLink(p.textures, p.elsewhere));
-            // Its backups kept in a folder of their own.
-            std::string kept = p.tmp / "Kept";
-            MakeDir(kept);
-            WriteFileBytes(kept + "\\CITY.R8", MakeTexture(kTextureSize, 5));
-            RegistrySandbox::SetString(HKEY_USERS, kSettingsKey, "Path", kept);
-            p.Open();
-            return std::vector<CaughtBox>{ { "Link Error", "ERROR : The texture folder " + p.install +
-                "\\Texture is a link to another place, so nothing was restored.", MB_ICONERROR, NULL } };
-        },
-        true, [](Place&) {} });
+                      [](Place& p) {
+                          MakeDir(p.textures);
+                          p.Open();
+                          WriteFileBytes(p.backup + "\\CITY.R8", MakeTexture(kTextureSize, 4));
+                          // A link to a file that a restore would replace: the converted
+                          // backup, so that only the link decides.
+                          WriteFileBytes(p.elsewhere + "\\LINKED.R8",
+                                         Remapped(MakeTexture(kTextureSize, 4)));
+                          EXPECT_TRUE(MakeLink(p.textures + "\\CITY.R8",
+                                               p.elsewhere + "\\LINKED.R8"));
+                          return std::vector<CaughtBox>{ kRestored };
+                      },
+                      true,
+                      [](Place& p) {
+                          // The link itself replaced by the restored texture.
+                          EXPECT_EQ(Read(p.textures + "\\CITY.R8"), MakeTexture(kTextureSize, 4));
+                          EXPECT_EQ(ListFiles(p.textures), std::vector<std::string>{ "CITY.R8" });
+                      } });
+    cases
+        .push_back({ "a restore: the texture folder is a link",
+                     [](Place& p) {
+                         EXPECT_TRUE(MakeLink(p.textures, p.elsewhere));
+                         // Its backups kept in a folder of their own.
+                         std::string kept = p.tmp / "Kept";
+                         MakeDir(kept);
+                         WriteFileBytes(kept + "\\CITY.R8", MakeTexture(kTextureSize, 5));
+                         RegistrySandbox::SetString(HKEY_USERS, kSettingsKey, "Path", kept);
+                         p.Open();
+                         return std::vector<CaughtBox>{
+                             { "Link Error",
+                               "ERROR : The texture folder " + p.install +
+                                   "\\Texture is a link to another place, so nothing was restored.",
+                               MB_ICONERROR, NULL }
+                         };
+                     },
+                     true, [](Place&) {} });
     cases.push_back({ "a restore: the backup folder is a link",
-        [](Place& p) {
-            MakeDir(p.textures);
-            WriteFileBytes(p.textures + "\\CITY.R8", MakeTexture(kTextureSize, 6));
-            EXPECT_TRUE(MakeLink(p.backup, p.elsewhere));
-            p.Open();
-            return std::vector<CaughtBox>{ { "Link Error", "ERROR : The backup folder " + p.backup +
-                " is a link to another place, so nothing was restored.", MB_ICONERROR, NULL } };
-        },
-        true,
-        [](Place& p) {
-            EXPECT_EQ(Read(p.textures + "\\CITY.R8"), MakeTexture(kTextureSize, 6));
-        } });
+                      [](Place& p) {
+                          MakeDir(p.textures);
+                          WriteFileBytes(p.textures + "\\CITY.R8", MakeTexture(kTextureSize, 6));
+                          EXPECT_TRUE(MakeLink(p.backup, p.elsewhere));
+                          p.Open();
+                          return std::vector<CaughtBox>{
+                              { "Link Error",
+                                "ERROR : The backup folder " + p.backup +
+                                    " is a link to another place, so nothing was restored.",
+                                MB_ICONERROR, NULL }
+                          };
+                      },
+                      true,
+                      [](Place& p) {
+                          EXPECT_EQ(Read(p.textures + "\\CITY.R8"), MakeTexture(kTextureSize, 6));
+                      } });
     return cases;
 }
 
@@ -338,7 +355,8 @@ TEST(Links, NamesWithPathPartsReachNothing)
     const std::string fromLinux = "..\\..\\VICTIM.R8";
     std::string source = p.tmp / "whole.r8";
     WriteFileBytes(source, MakeTexture(kTextureSize, 22));
-    std::string cmd = "/bin/cp \"" + UnixPath(source) + "\" \"" + UnixPath(p.backup) + "/" + fromLinux + "\"";
+    std::string cmd = "/bin/cp \"" + UnixPath(source) + "\" \"" + UnixPath(p.backup) + "/" +
+                      fromLinux + "\"";
     ASSERT_TRUE(RunUnix(cmd, [&] { return !ListFiles(p.backup).empty(); })) << cmd;
     DeleteFileA(source.c_str());
     std::map<std::string, std::string> install = FolderTree(p.install);
@@ -346,11 +364,14 @@ TEST(Links, NamesWithPathPartsReachNothing)
     // The recovery first, then the list in its (sorted) order: three boxes,
     // then the final one naming all five as they are.
     CaughtBox end = Partly(1, 6);
-    end.text += "\n\nNot converted: " + fromLinux + ", .., ..\\VICTIM.R8, \\VICTIM.R8, C:VICTIM.R8.";
+    end.text += "\n\nNot converted: " + fromLinux +
+                ", .., ..\\VICTIM.R8, \\VICTIM.R8, C:VICTIM.R8.";
     ExpectBoxes(p.Convert({ "..\\VICTIM.R8", "CITY.R8", "C:VICTIM.R8", "\\VICTIM.R8", ".." }),
-                { About("File not found Error", "ERROR : The file " + fromLinux + "could not be opened."),
+                { About("File not found Error",
+                        "ERROR : The file " + fromLinux + "could not be opened."),
                   About("File not found Error", "ERROR : The file ..could not be opened."),
-                  About("File not found Error", "ERROR : The file ..\\VICTIM.R8could not be opened."),
+                  About("File not found Error",
+                        "ERROR : The file ..\\VICTIM.R8could not be opened."),
                   end },
                 p.host.wnd);
     EXPECT_FALSE(FileExists(above));

@@ -18,7 +18,6 @@ using namespace testsupport;
 
 namespace {
 
-
 // What stands at the texture's name, and in the backup folder, before the run.
 enum TextureState { T_MISSING, T_EMPTY, T_SHORT, T_FULL, T_FOLDER };
 enum BackupState { B_WHOLE, B_LONG, B_SHORT, B_MISSING };
@@ -71,13 +70,13 @@ TEST(Recovery, EachTextureAndBackupState)
     const char* textureNames[] = { "missing", "empty", "short", "full", "a folder" };
     const char* backupNames[] = { "whole", "longer than a texture", "short", "missing" };
     const RecoveryCase cases[] = {
-        { T_MISSING, B_WHOLE, true },   { T_MISSING, B_LONG, true },
-        { T_MISSING, B_SHORT, false },  { T_MISSING, B_MISSING, false },
-        { T_EMPTY, B_WHOLE, true },     { T_EMPTY, B_SHORT, false },
-        { T_EMPTY, B_MISSING, false },  { T_SHORT, B_WHOLE, true },
-        { T_SHORT, B_LONG, true },      { T_SHORT, B_SHORT, false },
-        { T_SHORT, B_MISSING, false },  { T_FULL, B_WHOLE, false },
-        { T_FULL, B_SHORT, false },     { T_FOLDER, B_WHOLE, false },
+        { T_MISSING, B_WHOLE, true },  { T_MISSING, B_LONG, true },
+        { T_MISSING, B_SHORT, false }, { T_MISSING, B_MISSING, false },
+        { T_EMPTY, B_WHOLE, true },    { T_EMPTY, B_SHORT, false },
+        { T_EMPTY, B_MISSING, false }, { T_SHORT, B_WHOLE, true },
+        { T_SHORT, B_LONG, true },     { T_SHORT, B_SHORT, false },
+        { T_SHORT, B_MISSING, false }, { T_FULL, B_WHOLE, false },
+        { T_FULL, B_SHORT, false },    { T_FOLDER, B_WHOLE, false },
     };
     for (const RecoveryCase& c : cases) {
         SCOPED_TRACE(std::string("texture ") + textureNames[c.texture] + ", backup " +
@@ -111,8 +110,8 @@ TEST(Recovery, EachTextureAndBackupState)
         ASSERT_TRUE(WriteFileBytes(in.Backup("URBAN.R8"), MakeTexture(kTextureSize, 9)));
 
         // Nothing listed: only the recovery is at work.
-        ExpectBoxes(in.Run({}), { { kRunEndCaption, c.recovered ? kOne : kNone,
-                                  MB_ICONINFORMATION, NULL } },
+        ExpectBoxes(in.Run({}),
+                    { { kRunEndCaption, c.recovered ? kOne : kNone, MB_ICONINFORMATION, NULL } },
                     in.host.wnd);
 
         if (c.recovered)
@@ -199,8 +198,8 @@ TEST(Recovery, FailuresAreReportedAndCounted)
     const std::string other = MakeTexture(kTextureSize, 31);
     // CITY's backup held by another program without sharing: it cannot be read.
     ASSERT_TRUE(WriteFileBytes(in.Backup("CITY.R8"), whole));
-    HANDLE held = CreateFileA(in.Backup("CITY.R8").c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING,
-                              0, NULL);
+    HANDLE held = CreateFileA(in.Backup("CITY.R8").c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0,
+                              NULL);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     // URBAN's short texture held the same way: it cannot be written.
     ASSERT_TRUE(WriteFileBytes(in.Backup("URBAN.R8"), other));
@@ -217,8 +216,9 @@ TEST(Recovery, FailuresAreReportedAndCounted)
     std::vector<std::string> failures = { boxes[0].caption + ": " + boxes[0].text,
                                           boxes[1].caption + ": " + boxes[1].text };
     std::sort(failures.begin(), failures.end());
-    EXPECT_EQ(failures, (std::vector<std::string>{ "Create Error: ERROR : Could not create new file.",
-                                                   "Error: ERROR : Could not read file." }));
+    EXPECT_EQ(failures,
+              (std::vector<std::string>{ "Create Error: ERROR : Could not create new file.",
+                                         "Error: ERROR : Could not read file." }));
     ExpectBoxes({ boxes[2] }, { Partly(0, 2) }, in.host.wnd);
     EXPECT_FALSE(FileExists(in.Texture("CITY.R8")));
     EXPECT_EQ(Read(in.Texture("URBAN.R8")), "short");
@@ -238,8 +238,7 @@ TEST(Recovery, AWriteFailureIsReportedAndCounted)
     ASSERT_TRUE(WriteFileBytes(in.Backup("CITY.R8"), whole));
     ASSERT_TRUE(MakeLink(in.Texture("CITY.R8"), "Z:\\proc\\self\\mem"));
 
-    ExpectBoxes(in.Run({}),
-                { About("Write Error", "ERROR : Could not write file."), Partly(0, 1) },
+    ExpectBoxes(in.Run({}), { About("Write Error", "ERROR : Could not write file."), Partly(0, 1) },
                 in.host.wnd);
     EXPECT_NE(GetFileAttributesA(in.Texture("CITY.R8").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_TRUE(Read(in.Backup("CITY.R8")) == whole) << "a backup is never changed";

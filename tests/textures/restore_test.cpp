@@ -25,13 +25,14 @@ ULONGLONG ChangedAt(const std::string& path)
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
         return 0;
-    return ((ULONGLONG)data.ftLastWriteTime.dwHighDateTime << 32) | data.ftLastWriteTime.dwLowDateTime;
+    return ((ULONGLONG)data.ftLastWriteTime.dwHighDateTime << 32) |
+           data.ftLastWriteTime.dwLowDateTime;
 }
 
 void SetChangedAt(const std::string& path, ULONGLONG at)
 {
-    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                           0, NULL);
+    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, NULL,
+                           OPEN_EXISTING, 0, NULL);
     ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
     FILETIME ft = { (DWORD)at, (DWORD)(at >> 32) };
     EXPECT_TRUE(SetFileTime(h, NULL, NULL, &ft));
@@ -124,8 +125,7 @@ TEST_F(Restore, TwiceIsOnce)
     Converted({ "CITY.R8", "URBAN.R8", "BURB.R8" });
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        ExpectRestore(ed, kRestoreCaption, Restored((int)backups.size()).text,
-                  MB_ICONINFORMATION);
+        ExpectRestore(ed, kRestoreCaption, Restored((int)backups.size()).text, MB_ICONINFORMATION);
         for (const auto& b : backups)
             ExpectRestored(b.first);
         EXPECT_EQ(ListFiles(backup),
@@ -141,7 +141,10 @@ TEST_F(Restore, WorkingNameTakenIsLeftAlone)
     std::string elsewhere = tmp / "Elsewhere";
     MakeDir(elsewhere);
     ASSERT_TRUE(WriteFileBytes(elsewhere + "\\KEEP.R8", "kept elsewhere"));
-    struct Planted { const char* what; std::function<void(const std::string&)> plant; };
+    struct Planted {
+        const char* what;
+        std::function<void(const std::string&)> plant;
+    };
     const Planted planted[] = {
         { "a file", [](const std::string& at) { WriteFileBytes(at, std::string(1000, 'x')); } },
         { "a read-only file",
@@ -154,7 +157,8 @@ TEST_F(Restore, WorkingNameTakenIsLeftAlone)
               MakeDir(at);
               WriteFileBytes(at + "\\copy.tmp", "inside");
           } },
-        { "a link to a folder", [&](const std::string& at) { EXPECT_TRUE(MakeLink(at, elsewhere)); } },
+        { "a link to a folder",
+          [&](const std::string& at) { EXPECT_TRUE(MakeLink(at, elsewhere)); } },
     };
     for (const Planted& p : planted) {
         SCOPED_TRACE(p.what);
@@ -174,7 +178,8 @@ TEST_F(Restore, WorkingNameTakenIsLeftAlone)
         }
         EXPECT_EQ(after, before);
         EXPECT_EQ(GetFileAttributesA(at.c_str()), attrs);
-        EXPECT_EQ(FolderTree(elsewhere), (std::map<std::string, std::string>{ { "KEEP.R8", "kept elsewhere" } }));
+        EXPECT_EQ(FolderTree(elsewhere),
+                  (std::map<std::string, std::string>{ { "KEEP.R8", "kept elsewhere" } }));
         SetFileAttributesA(at.c_str(), FILE_ATTRIBUTE_NORMAL);
     }
 }
@@ -202,14 +207,14 @@ TEST_F(Restore, NoStoredFolderIsAnError)
     CopyText(fs95->backupFolder, sizeof fs95->backupFolder, (fs95Install + "\\Texture").c_str());
 
     // No settings key at all.
-    ExpectRestore(fs95, "No files found",
-              "ERROR : No texture files were backed up to restore.", MB_ICONERROR);
-    ExpectRestore(ed, "No files found",
-              "ERROR : No texture files were backed up to restore.", MB_ICONERROR);
+    ExpectRestore(fs95, "No files found", "ERROR : No texture files were backed up to restore.",
+                  MB_ICONERROR);
+    ExpectRestore(ed, "No files found", "ERROR : No texture files were backed up to restore.",
+                  MB_ICONERROR);
     // Only FS98 ever converted.
     Converted({ "CITY.R8" });
-    ExpectRestore(fs95, "No files found",
-              "ERROR : No texture files were backed up to restore.", MB_ICONERROR);
+    ExpectRestore(fs95, "No files found", "ERROR : No texture files were backed up to restore.",
+                  MB_ICONERROR);
     EXPECT_TRUE(ListFiles(fs95Install + "\\Texture").empty());
     std::string now;
     ASSERT_TRUE(ReadFileBytes(textures + "\\CITY.R8", &now));
@@ -226,8 +231,7 @@ TEST_F(Restore, EveryR8FileIsCopiedAndNothingElse)
     ASSERT_TRUE(WriteFileBytes(backup + "\\lower.r8", backups["lower.r8"]));
     ASSERT_TRUE(WriteFileBytes(backup + "\\README.TXT", "notes"));
     MakeDir(backup + "\\NOTES.R8.TXT");
-    ExpectRestore(ed, kRestoreCaption, Restored((int)backups.size()).text,
-              MB_ICONINFORMATION);
+    ExpectRestore(ed, kRestoreCaption, Restored((int)backups.size()).text, MB_ICONINFORMATION);
     for (const auto& b : backups)
         ExpectRestored(b.first);
     EXPECT_FALSE(FileExists(textures + "\\README.TXT"));
@@ -250,17 +254,18 @@ TEST_F(Restore, AFolderOrFolderLinkUnderABackupsNameIsNamed)
     ASSERT_EQ(boxes.size(), 3u) << ShowBoxes(boxes);
     if (boxes[0].text.find("LINKED") != std::string::npos)
         std::swap(boxes[0], boxes[1]);
-    ExpectBoxes(boxes,
-                { { kRestoreCaption,
-                    "ERROR : The backup FOLDER.R8 is a folder, not a file, so it was not restored.",
-                    MB_ICONERROR, NULL },
-                  { kRestoreCaption,
-                    "ERROR : The file LINKED.R8 is a link to another place, so it was not restored.",
-                    MB_ICONERROR, NULL },
-                  { kRestoreCaption,
-                    "Restore operation completed, but 2 of 3 files could not be copied back.",
-                    MB_ICONWARNING, NULL } },
-                owner);
+    ExpectBoxes(
+        boxes,
+        { { kRestoreCaption,
+            "ERROR : The backup FOLDER.R8 is a folder, not a file, so it was not restored.",
+            MB_ICONERROR, NULL },
+          { kRestoreCaption,
+            "ERROR : The file LINKED.R8 is a link to another place, so it was not restored.",
+            MB_ICONERROR, NULL },
+          { kRestoreCaption,
+            "Restore operation completed, but 2 of 3 files could not be copied back.",
+            MB_ICONWARNING, NULL } },
+        owner);
     ExpectRestored("CITY.R8");
     EXPECT_FALSE(FileExists(textures + "\\FOLDER.R8") || DirExists(textures + "\\FOLDER.R8"));
     EXPECT_FALSE(FileExists(textures + "\\LINKED.R8") || DirExists(textures + "\\LINKED.R8"));
@@ -269,14 +274,14 @@ TEST_F(Restore, AFolderOrFolderLinkUnderABackupsNameIsNamed)
 TEST_F(Restore, StoredFolderGoneOrEmpty)
 {
     Converted({});
-    ExpectRestore(ed, kRestoreCaption, "Restore operation completed.",
-              MB_ICONINFORMATION);
+    ExpectRestore(ed, kRestoreCaption, "Restore operation completed.", MB_ICONINFORMATION);
     // Gone is not empty: no success is claimed, and the folder is not made.
     RemoveTree(backup);
     ExpectRestore(ed, "Folder Error",
-                  "ERROR : The backup folder " + backup + " is not there, so nothing was restored. "
-                  "After a fresh reinstall of the simulator, run the conversion once to start "
-                  "afresh; otherwise see README.TXT.",
+                  "ERROR : The backup folder " + backup +
+                      " is not there, so nothing was restored. "
+                      "After a fresh reinstall of the simulator, run the conversion once to start "
+                      "afresh; otherwise see README.TXT.",
                   MB_ICONERROR);
     EXPECT_FALSE(DirExists(backup));
 }
@@ -287,12 +292,12 @@ TEST_F(Restore, FailedCopiesAreCountedAndTheRestGoOn)
     // A folder in the way of one copy, another held without sharing.
     ASSERT_TRUE(DeleteFileA((textures + "\\B.R8").c_str()));
     MakeDir(textures + "\\B.R8");
-    HANDLE locked = CreateFileA((textures + "\\C.R8").c_str(), GENERIC_READ, 0, NULL,
-                                OPEN_EXISTING, 0, NULL);
+    HANDLE locked = CreateFileA((textures + "\\C.R8").c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING,
+                                0, NULL);
     ASSERT_NE(locked, INVALID_HANDLE_VALUE);
     ExpectRestore(ed, kRestoreCaption,
-              "Restore operation completed, but 2 of 4 files could not be copied back.",
-              MB_ICONWARNING);
+                  "Restore operation completed, but 2 of 4 files could not be copied back.",
+                  MB_ICONWARNING);
     // With a texture an add-on replaced besides: counted apart, and kept.
     Converted({ "E.R8" });
     const std::string addOn = MakeTexture(65536, 99);
@@ -323,8 +328,7 @@ TEST_F(Restore, FailedCopiesAreCountedAndTheRestGoOn)
     EXPECT_TRUE(ReadFileBytes(textures + "\\C.R8", &now) && now == Remapped(backups["C.R8"]));
     // Once the obstacles are gone, a restore brings everything back.
     RemoveDirectoryA((textures + "\\B.R8").c_str());
-    ExpectRestore(ed, kRestoreCaption, Restored((int)backups.size()).text,
-              MB_ICONINFORMATION);
+    ExpectRestore(ed, kRestoreCaption, Restored((int)backups.size()).text, MB_ICONINFORMATION);
     for (const auto& b : backups)
         ExpectRestored(b.first);
 }
@@ -389,9 +393,10 @@ TEST_F(Restore, StoredFolderTooLongToSearch)
         std::string folder = tmp.path() + "\\";
         folder += std::string(length - folder.size(), 'f');
         RegistrySandbox::SetString(HKEY_USERS, kSettingsKey, "Path", folder, false);
-        ExpectRestore(ed, kRestoreCaption,
-                  "ERROR : The backup folder could not be searched, so no texture was restored.",
-                  MB_ICONERROR);
+        ExpectRestore(
+            ed, kRestoreCaption,
+            "ERROR : The backup folder could not be searched, so no texture was restored.",
+            MB_ICONERROR);
     }
 }
 
@@ -416,18 +421,22 @@ TEST_F(Restore, OnlyWhatARunWroteIsReplaced)
         { "missing", original, false, "", true, false },
         { "the backup itself", original, true, original, false, false },
         { "its converted form", original, true, converted, true, false },
-        { "a start of its converted form", original, true, converted.substr(0, 40000), true, false },
+        { "a start of its converted form", original, true, converted.substr(0, 40000), true,
+          false },
         { "an empty file", original, true, "", true, false },
         { "another file (an add-on)", original, true, addOn, false, true },
-        { "a short file that is no start of it", original, true, addOn.substr(0, 100), false, true },
+        { "a short file that is no start of it", original, true, addOn.substr(0, 100), false,
+          true },
         { "a start of the backup itself", original, true, original.substr(0, 1000), false, true },
         { "its converted form and more", original, true, converted + "x", false, true },
         { "a long backup's converted first block", longer, true, Remapped(longer), true, false },
         { "a long backup itself", longer, true, longer, false, false },
         // Its tail is missing: not the backup, nor what a run writes.
         { "a long backup's first block alone", longer, true, original, false, true },
-        { "a long backup with another end", longer, true, original + "tail of another texture!", false, true },
-        { "a short backup itself", original.substr(0, 500), true, original.substr(0, 500), false, false },
+        { "a long backup with another end", longer, true, original + "tail of another texture!",
+          false, true },
+        { "a short backup itself", original.substr(0, 500), true, original.substr(0, 500), false,
+          false },
         { "a short backup's remapped form", original.substr(0, 500), true,
           Remapped(original.substr(0, 500)), false, true },
     };
@@ -449,19 +458,18 @@ TEST_F(Restore, OnlyWhatARunWroteIsReplaced)
         BoxCatcher catcher;
         RestoreAndShow(ed, owner);
         if (c.reported)
-            ExpectBoxes(catcher.boxes,
-                        { { kRestoreCaption,
-                            "ERROR : The file CITY.R8 was changed after it was converted, so it was not restored.",
-                            MB_ICONERROR, NULL },
-                          { kRestoreCaption,
-                            "Restore operation completed, but 1 of 2 files had been changed since "
-                            "they were converted, so they were left as they are.",
-                            MB_ICONWARNING, NULL } },
-                        owner);
+            ExpectBoxes(
+                catcher.boxes,
+                { { kRestoreCaption,
+                    "ERROR : The file CITY.R8 was changed after it was converted, so it was not restored.",
+                    MB_ICONERROR, NULL },
+                  { kRestoreCaption,
+                    "Restore operation completed, but 1 of 2 files had been changed since "
+                    "they were converted, so they were left as they are.",
+                    MB_ICONWARNING, NULL } },
+                owner);
         else
-            ExpectBoxes(catcher.boxes,
-                        { Restored(2) },
-                        owner);
+            ExpectBoxes(catcher.boxes, { Restored(2) }, owner);
         ExpectRestored("URBAN.R8");
         std::string now;
         ASSERT_TRUE(ReadFileBytes(at, &now));
@@ -519,10 +527,12 @@ TEST_F(Restore, AnotherInstallKeepsItsOwnTextures)
     ExpectBoxes(catcher.boxes, want, owner);
     for (const auto& o : own) {
         std::string now;
-        EXPECT_TRUE(ReadFileBytes(secondTextures + "\\" + o.first, &now) && now == o.second) << o.first;
+        EXPECT_TRUE(ReadFileBytes(secondTextures + "\\" + o.first, &now) && now == o.second)
+            << o.first;
     }
     std::string copied;
-    EXPECT_TRUE(ReadFileBytes(secondTextures + "\\HIRISE.R8", &copied) && copied == backups["HIRISE.R8"]);
+    EXPECT_TRUE(ReadFileBytes(secondTextures + "\\HIRISE.R8", &copied) &&
+                copied == backups["HIRISE.R8"]);
     // The first install is as the run left it.
     for (const auto& b : backups) {
         std::string now;
@@ -551,11 +561,13 @@ TEST_F(Restore, NamesWithPathPartsOrOfDevicesAreRefused)
     ASSERT_EQ(refused.size(), 5u) << "Wine lists the names as they are";
     for (size_t i = 0; i < 3; ++i)
         want.push_back({ kRestoreCaption,
-                         "ERROR : The file " + refused[i] + " could not be opened.", MB_ICONERROR, NULL });
-    want.push_back(NamingAll({ kRestoreCaption,
-                               "Restore operation completed, but 5 of 6 files could not be copied back.",
-                               MB_ICONWARNING, NULL },
-                             "Not copied back", refused));
+                         "ERROR : The file " + refused[i] + " could not be opened.", MB_ICONERROR,
+                         NULL });
+    want.push_back(
+        NamingAll({ kRestoreCaption,
+                    "Restore operation completed, but 5 of 6 files could not be copied back.",
+                    MB_ICONWARNING, NULL },
+                  "Not copied back", refused));
     ExpectBoxes(catcher.boxes, want, owner);
     ExpectRestored("CITY.R8");
     EXPECT_FALSE(FileExists(tmp / "VICTIM.R8"));
@@ -656,7 +668,8 @@ void** ImportSlot(const char* dll, const char* name)
 {
     BYTE* base = (BYTE*)GetModuleHandleA(NULL);
     IMAGE_NT_HEADERS* nt = (IMAGE_NT_HEADERS*)(base + ((IMAGE_DOS_HEADER*)base)->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    const IMAGE_DATA_DIRECTORY& dir =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     FARPROC target = GetProcAddress(GetModuleHandleA(dll), name);
     for (IMAGE_IMPORT_DESCRIPTOR* d = (IMAGE_IMPORT_DESCRIPTOR*)(base + dir.VirtualAddress);
          d->Name != 0; ++d) {

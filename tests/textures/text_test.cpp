@@ -189,7 +189,7 @@ TEST(TextChecks, DeviceNamesInUtf16)
         { u"CON", true },
         { u"COM\u2074.R8", false },  // superscript four
         { u"COM\u2071.R8", false },
-        { u"COM\uff11.R8", false },  // full-width one
+        { u"COM\uff11.R8", false },           // full-width one
         { u"\uff23\uff2f\uff2e.R8", false },  // full-width CON
         { u"COM\u00b9\u00b9.R8", false },
         { u"COM\u00bc.R8", false },  // one quarter
@@ -211,8 +211,8 @@ TEST(TextChecks, AbsoluteFolders)
     const Verdict cases[] = {
         { "C:\\FS98", true, true },
         { kGameSoft, true, true },
-        { "C:\\\x83\x5c", true, true },  // ends in the character, not in a backslash
-        { "C:\\Game\x83", false, true },   // a lead byte with nothing after it
+        { "C:\\\x83\x5c", true, true },   // ends in the character, not in a backslash
+        { "C:\\Game\x83", false, true },  // a lead byte with nothing after it
         { "C:\\Game\x83:x", false, false },
         { "C:\\Game\x83\x5c\x83\x74:", false, false },
         { "C:FS98", false, false },
@@ -235,8 +235,8 @@ TEST(TextChecks, AbsoluteFolders)
 
 struct Split {
     const char* path;
-    size_t root932, rootSingle;   // where its folders begin
-    size_t first932, firstSingle; // its first backslash after the root, or 0
+    size_t root932, rootSingle;    // where its folders begin
+    size_t first932, firstSingle;  // its first backslash after the root, or 0
 };
 
 TEST(TextChecks, PathsSplitIntoTheirFolders)
@@ -282,7 +282,9 @@ TEST(TextChecks, FoldersBelowABase)
         { "C:\\\x83\x61\\x", "C:\\\x83\x61", 5, 5 },
         // A base that ends in a lead byte alone: the folder's character
         // there is another one.
-        { "C:\\A\x83\x5c" "B", "C:\\A\x83", 0, 5 },
+        { "C:\\A\x83\x5c"
+          "B",
+          "C:\\A\x83", 0, 5 },
         { "C:\\x", "", 0, 0 },
     };
     for (const Below& c : cases) {

@@ -61,7 +61,8 @@ FARPROC LookUpAsVista(HMODULE module, const char* name)
 {
     FARPROC real = GetProcAddress(module, name);
     if (real != NULL && strcmp(name, "NtSetInformationFile") == 0) {
-        g_realNtSet = reinterpret_cast<NtSetInformationFileProc>(reinterpret_cast<void (*)()>(real));
+        g_realNtSet =
+            reinterpret_cast<NtSetInformationFileProc>(reinterpret_cast<void (*)()>(real));
         return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(CountedNtSet));
     }
     return real;
@@ -90,7 +91,10 @@ private:
 };
 
 const bool kBothSystems[] = { false, true };
-const char* SystemName(bool xp) { return xp ? "as on XP" : "as on Vista"; }
+const char* SystemName(bool xp)
+{
+    return xp ? "as on XP" : "as on Vista";
+}
 
 // A texture folder and a backup folder, with a texture open as a run
 // opens it (OpenToRewrite: DELETE access where open files can be moved).
@@ -156,77 +160,115 @@ std::vector<HandleCase> HandleCases()
     std::vector<HandleCase> cases;
     cases.push_back({ "moved into another folder, where nothing stands",
                       [](Folders&) {},
-                      [](HANDLE h, Folders& f) { return RenameByHandle(h, f.backedUp.c_str(), false); },
-                      true, 0,
+                      [](HANDLE h, Folders& f) {
+                          return RenameByHandle(h, f.backedUp.c_str(), false);
+                      },
+                      true,
+                      0,
                       { { "Backup\\", "" }, { "Backup\\CITY.R8", "city" }, { "Texture\\", "" } },
-                      "backup", { kRenameClass } });
+                      "backup",
+                      { kRenameClass } });
     cases.push_back({ "not moved over a file that stands there: nothing is overwritten",
                       [](Folders& f) { ASSERT_TRUE(WriteFileBytes(f.backedUp, kOther)); },
-                      [](HANDLE h, Folders& f) { return RenameByHandle(h, f.backedUp.c_str(), false); },
-                      false, ERROR_ALREADY_EXISTS,
-                      { { "Backup\\", "" }, { "Backup\\CITY.R8", "other" }, { "Texture\\", "" },
+                      [](HANDLE h, Folders& f) {
+                          return RenameByHandle(h, f.backedUp.c_str(), false);
+                      },
+                      false,
+                      ERROR_ALREADY_EXISTS,
+                      { { "Backup\\", "" },
+                        { "Backup\\CITY.R8", "other" },
+                        { "Texture\\", "" },
                         { "Texture\\CITY.R8", "city" } },
-                      "texture", { kRenameClass } });
+                      "texture",
+                      { kRenameClass } });
     cases.push_back({ "not moved over a read-only file that stands there",
                       [](Folders& f) {
                           ASSERT_TRUE(WriteFileBytes(f.backedUp, kOther));
                           ReadOnly(f.backedUp);
                       },
-                      [](HANDLE h, Folders& f) { return RenameByHandle(h, f.backedUp.c_str(), false); },
-                      false, ERROR_ALREADY_EXISTS,
-                      { { "Backup\\", "" }, { "Backup\\CITY.R8", "other" }, { "Texture\\", "" },
+                      [](HANDLE h, Folders& f) {
+                          return RenameByHandle(h, f.backedUp.c_str(), false);
+                      },
+                      false,
+                      ERROR_ALREADY_EXISTS,
+                      { { "Backup\\", "" },
+                        { "Backup\\CITY.R8", "other" },
+                        { "Texture\\", "" },
                         { "Texture\\CITY.R8", "city" } },
-                      "texture", { kRenameClass } });
+                      "texture",
+                      { kRenameClass } });
     // A restore's copy takes the place of the converted texture so.
     cases.push_back({ "put in the place of a file when told to replace it",
                       [](Folders& f) { ASSERT_TRUE(WriteFileBytes(f.backedUp, kOther)); },
-                      [](HANDLE h, Folders& f) { return RenameByHandle(h, f.backedUp.c_str(), true); },
-                      true, 0,
+                      [](HANDLE h, Folders& f) {
+                          return RenameByHandle(h, f.backedUp.c_str(), true);
+                      },
+                      true,
+                      0,
                       { { "Backup\\", "" }, { "Backup\\CITY.R8", "city" }, { "Texture\\", "" } },
-                      "backup", { kRenameClass } });
+                      "backup",
+                      { kRenameClass } });
     cases.push_back({ "not moved into a folder that is not there",
                       [](Folders&) {},
                       [](HANDLE h, Folders& f) {
                           return RenameByHandle(h, (f.tmp / "Gone\\CITY.R8").c_str(), false);
                       },
-                      false, ERROR_PATH_NOT_FOUND,
+                      false,
+                      ERROR_PATH_NOT_FOUND,
                       { { "Backup\\", "" }, { "Texture\\", "" }, { "Texture\\CITY.R8", "city" } },
-                      "texture", { kRenameClass } });
+                      "texture",
+                      { kRenameClass } });
     cases.push_back({ "a read-only file's attributes cleared",
                       [](Folders& f) { ReadOnly(f.city); },
-                      [](HANDLE h, Folders&) { return SetAttributesByHandle(h, FILE_ATTRIBUTE_NORMAL); },
-                      true, 0,
+                      [](HANDLE h, Folders&) {
+                          return SetAttributesByHandle(h, FILE_ATTRIBUTE_NORMAL);
+                      },
+                      true,
+                      0,
                       { { "Backup\\", "" }, { "Texture\\", "" }, { "Texture\\CITY.R8", "city" } },
-                      "texture", { kBasicClass } });
+                      "texture",
+                      { kBasicClass } });
     cases.push_back({ "attributes set",
                       [](Folders&) {},
                       [](HANDLE h, Folders&) {
-                          return SetAttributesByHandle(h, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+                          return SetAttributesByHandle(h, FILE_ATTRIBUTE_READONLY |
+                                                              FILE_ATTRIBUTE_ARCHIVE);
                       },
-                      true, 0,
+                      true,
+                      0,
                       { { "Backup\\", "" }, { "Texture\\", "" }, { "Texture\\CITY.R8", "city" } },
-                      "texture", { kBasicClass }, true });
+                      "texture",
+                      { kBasicClass },
+                      true });
     cases.push_back({ "removed once its handle is closed",
                       [](Folders&) {},
                       [](HANDLE h, Folders&) { return DeleteByHandle(h); },
-                      true, 0,
+                      true,
+                      0,
                       { { "Backup\\", "" }, { "Texture\\", "" } },
-                      NULL, { kDispositionClass } });
+                      NULL,
+                      { kDispositionClass } });
     cases.push_back({ "a read-only file not removed",
                       [](Folders& f) { ReadOnly(f.city); },
                       [](HANDLE h, Folders&) { return DeleteByHandle(h); },
-                      false, ERROR_ACCESS_DENIED,
+                      false,
+                      ERROR_ACCESS_DENIED,
                       { { "Backup\\", "" }, { "Texture\\", "" }, { "Texture\\CITY.R8", "city" } },
-                      "texture", { kDispositionClass }, true });
+                      "texture",
+                      { kDispositionClass },
+                      true });
     // A restore's read-only copy that could not be put in place goes so.
     cases.push_back({ "a read-only file cleared, then removed",
                       [](Folders& f) { ReadOnly(f.city); },
                       [](HANDLE h, Folders&) {
-                          return SetAttributesByHandle(h, FILE_ATTRIBUTE_NORMAL) && DeleteByHandle(h);
+                          return SetAttributesByHandle(h, FILE_ATTRIBUTE_NORMAL) &&
+                                 DeleteByHandle(h);
                       },
-                      true, 0,
+                      true,
+                      0,
                       { { "Backup\\", "" }, { "Texture\\", "" } },
-                      NULL, { kBasicClass, kDispositionClass } });
+                      NULL,
+                      { kBasicClass, kDispositionClass } });
     return cases;
 }
 
@@ -364,7 +406,8 @@ TEST(AsOnXP, ARunAndARestoreGiveBackEveryTexture)
         ASSERT_FALSE(first.outcomes.empty());
         EXPECT_EQ(first.outcomes.back().message, (unsigned)IDS_RESTORE_PARTLY);
         if (xp) {
-            EXPECT_EQ(Count(g_ntClasses, kRenameClass), names.size()) << "one copy put in place each";
+            EXPECT_EQ(Count(g_ntClasses, kRenameClass), names.size())
+                << "one copy put in place each";
             EXPECT_EQ(Count(g_ntClasses, kBasicClass), 1u) << "the held one's copy cleared";
             EXPECT_EQ(Count(g_ntClasses, kDispositionClass), 1u) << "and removed";
         }
@@ -431,7 +474,8 @@ TEST(AsOnXP, AnInstallOnAShareConvertsAndComesBack)
         EXPECT_EQ(run.Messages(), std::vector<unsigned>{ IDS_RUN_DONE });
         for (size_t i = 0; i < names.size(); ++i) {
             std::string now, kept;
-            EXPECT_TRUE(ReadFileBytes(textures + "\\" + names[i], &now) && now == Remapped(originals[i]))
+            EXPECT_TRUE(ReadFileBytes(textures + "\\" + names[i], &now) &&
+                        now == Remapped(originals[i]))
                 << names[i] << " not converted";
             EXPECT_TRUE(ReadFileBytes(std::string(ed->backupFolder) + "\\" + names[i], &kept) &&
                         kept == originals[i])
