@@ -18,6 +18,9 @@
 using namespace testsupport;
 using e2e::ListAll;
 using e2e::Press;
+using e2e::PressExit;
+using e2e::StartRestore;
+using e2e::StartRun;
 using e2e::Stedlite;
 
 namespace {
@@ -67,7 +70,7 @@ TEST(RealProgram, ReplacedTexturesAreBackedUpAnewAndTheirEarlierOriginalsKept)
     ASSERT_TRUE(app.Start(tmp / "app"));
     HWND dlg = ListAll(app, (size_t)total, {});
     ASSERT_NE(dlg, (HWND)NULL);
-    Press(dlg, 220);
+    StartRun(dlg);
     CaughtBox box;
     ASSERT_TRUE(Answer(app, IDOK, &box));
     ASSERT_EQ(box.text, "Night light flicker removed.");
@@ -94,14 +97,14 @@ TEST(RealProgram, ReplacedTexturesAreBackedUpAnewAndTheirEarlierOriginalsKept)
     // changes, and no folder is made.
     const std::map<std::string, size_t> texturesBefore = Digests(textures);
     const std::map<std::string, size_t> backupBefore = Digests(backup);
-    Press(dlg, 220);
+    StartRun(dlg);
     ASSERT_TRUE(Answer(app, IDNO, &box));
     EXPECT_EQ(box.caption, "Replaced Textures");
     EXPECT_STREQ(IconName(box.icon), "question");
     EXPECT_EQ(box.text.compare(0, asked.size(), asked), 0) << box.text;
     // (It offers the whole list of the 50: not wanted here.)
     ASSERT_TRUE(Answer(app, IDNO, &box));
-    EXPECT_EQ(box.caption, "Task Completed");
+    EXPECT_EQ(box.caption, kRunEndCaption);
     EXPECT_EQ(box.text,
               "Night light flicker removed from 2,950 of 3,000 textures.\n\nNot converted: " +
                   twenty + " and 30 more.\n\nShow the whole list?");
@@ -114,7 +117,7 @@ TEST(RealProgram, ReplacedTexturesAreBackedUpAnewAndTheirEarlierOriginalsKept)
 
     // Yes: the earlier originals moved whole into the folder it named, the
     // 50 new files backed up and converted, the other 2,950 as they were.
-    Press(dlg, 220);
+    StartRun(dlg);
     ASSERT_TRUE(Answer(app, IDYES, &box));
     EXPECT_EQ(box.caption, "Replaced Textures");
     ASSERT_EQ(box.text.compare(0, asked.size(), asked), 0) << box.text;
@@ -154,7 +157,7 @@ TEST(RealProgram, ReplacedTexturesAreBackedUpAnewAndTheirEarlierOriginalsKept)
     // nowhere inside the folder of earlier backups.
     HWND main = app.WaitMainWindow();
     ASSERT_NE(main, (HWND)NULL);
-    PostMessageA(main, WM_COMMAND, 203, 0);
+    StartRestore(main);
     ASSERT_TRUE(Answer(app, IDOK, &box));
     EXPECT_EQ(box.text, "Restore operation completed: 3,000 files copied back.");
     int differ = 0;
@@ -172,7 +175,7 @@ TEST(RealProgram, ReplacedTexturesAreBackedUpAnewAndTheirEarlierOriginalsKept)
                           before != set.originals[index[k]];
     }
     EXPECT_EQ(earlierChanged, 0) << "an earlier original changed";
-    PostMessageA(main, WM_COMMAND, 205, 0);
+    PressExit(main);
     EXPECT_EQ(app.WaitExit(), 0);
 }
 
