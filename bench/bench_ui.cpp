@@ -1,6 +1,7 @@
 // The conversion run, the restore and the add-textures dialog of the program,
 // each timed in this process against the bare calls the same work needs,
-// in interleaved repetitions. Every converted and restored byte is checked
+// in interleaved repetitions; a job and its bare work both end when the box
+// that tells of their end appears. Every converted and restored byte is checked
 // before a time counts. Run under Wine in a throwaway prefix (bench.sh).
 //
 //     bench_ui.exe WORKFOLDER REPS RUNCOUNTS RESTORECOUNTS ADDCOUNT
@@ -275,6 +276,43 @@ Edition* Fs98At(const Install& in)
 
 // --- The program's work and the bare work ---------------------------------
 
+// Before each timed job the host is as a user finds a dialog when they
+// press its button: painted, nothing waiting in its queue. The list just
+// filled would otherwise be painted on the job's clock.
+void Settle()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    RedrawWindow(g_host, NULL, NULL, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+// The bare work ends as the program's does, with one box that says so:
+// both clocks stop when their box appears. Under Wine a message box takes
+// about 30 ms to appear, near a tenth of a 300-texture run, and it is no part
+// of the work the program adds.
+double ShowBareEnd(double t0, const char* text, UINT captionId)
+{
+    char caption[128];
+    if (LoadStringA(g_hInstance, captionId, caption, sizeof caption) <= 0)
+        Fail("bare box", "no caption");
+    MessageBoxA(g_host, text, caption, MB_OK | MB_ICONINFORMATION);
+    if (g_boxAt == 0 || g_boxText != text)
+        Fail("bare box", "was not seen");
+    return g_boxAt - t0;
+}
+
+std::string RestoredText(int count)
+{
+    char number[COUNT_CAP];
+    char text[96];
+    FormatCount(number, sizeof number, count);
+    snprintf(text, sizeof text, "Restore operation completed: %s files copied back.", number);
+    return text;
+}
+
 double OursConvert(const Install& in, int count)
 {
     Edition* ed = Fs98At(in);
@@ -283,6 +321,7 @@ double OursConvert(const Install& in, int count)
     for (int i = 0; i < count; ++i)
         SendMessageA(g_list, LB_ADDSTRING, 0, (LPARAM)Name(i).c_str());
     SendMessageA(g_list, WM_SETREDRAW, TRUE, 0);
+    Settle();
     g_boxAt = 0;
     double t0 = Now();
     ConvertListed(ed, g_host);
@@ -295,6 +334,8 @@ double OursConvert(const Install& in, int count)
 double BareConvert(const Install& in, int count)
 {
     static uint8_t block[TEXTURE_SIZE];
+    Settle();
+    g_boxAt = 0;
     double t0 = Now();
     for (int i = 0; i < count; ++i) {
         char tex[MAX_PATH], bak[MAX_PATH];
@@ -311,30 +352,29 @@ double BareConvert(const Install& in, int count)
         WriteFile(f, block, TEXTURE_SIZE, &n, NULL);
         CloseHandle(f);
     }
-    return Now() - t0;
+    return ShowBareEnd(t0, "Night light flicker removed.", IDS_CAPTION_TASK_COMPLETED);
 }
 
 double OursRestore(const Install& in, int count)
 {
     Edition* ed = Fs98At(in);
+    Settle();
     g_boxAt = 0;
     double t0 = Now();
     RestoreAndShow(ed, g_host);
-    char number[COUNT_CAP];
-    char want[96];
-    FormatCount(number, sizeof number, count);
-    snprintf(want, sizeof want, "Restore operation completed: %s files copied back.", number);
-    if (g_boxText != want)
+    if (g_boxText != RestoredText(count))
         Fail("restore ended with", g_boxCaption + ": " + g_boxText);
     return g_boxAt - t0;
 }
 
 // The same proof and copy with the fewest calls: each texture read and
 // checked to be the converted backup, then the backup copied over it.
-double BareRestore(const Install& in)
+double BareRestore(const Install& in, int count)
 {
     static uint8_t backup[TEXTURE_SIZE];
     static uint8_t texture[TEXTURE_SIZE + 1];
+    Settle();
+    g_boxAt = 0;
     double t0 = Now();
     WIN32_FIND_DATAA fd;
     HANDLE h = FindFirstFileA((in.backup + "\\*.r8").c_str(), &fd);
@@ -360,7 +400,7 @@ double BareRestore(const Install& in)
         } while (FindNextFileA(h, &fd));
         FindClose(h);
     }
-    return Now() - t0;
+    return ShowBareEnd(t0, RestoredText(count).c_str(), IDS_CAPTION_RESTORE);
 }
 
 // The add dialog over the real conversion dialog: the time to list, and the
@@ -433,7 +473,7 @@ int main(int argc, char** argv)
             for (int k = 0; k < 2; ++k) {
                 bool ourTurn = (r + 1 + k) % 2 == 0;
                 Install in = MakeInstall(work + (ourTurn ? "\\oursR" : "\\bareR"), count, true);
-                double t = ourTurn ? OursRestore(in, count) : BareRestore(in);
+                double t = ourTurn ? OursRestore(in, count) : BareRestore(in, count);
                 CheckRestored(in, count);
                 if (getenv("BENCH_VERBOSE"))
                     fprintf(stderr, "%s restore %d: %.1f\n", ourTurn ? "ours" : "bare", count, t);
