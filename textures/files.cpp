@@ -104,28 +104,32 @@ bool IsPlainFolder(const char* path)
 }
 
 HANDLE OpenNoLink(const char* path, DWORD access, DWORD share, DWORD disposition, bool* link,
-                  DWORD* size)
+                  DWORD* size, DWORD* attrs)
 {
     *link = false;
     if (size != NULL)
         *size = 0;
+    if (attrs != NULL)
+        *attrs = 0;
     HANDLE file = CreateFileA(path, access, share, NULL, disposition,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, NULL);
     // A file this call made is new and has this one name; any other may be
     // a link, or have a second name elsewhere.
     if (file == INVALID_HANDLE_VALUE || disposition == CREATE_NEW)
         return file;
-    DWORD attrs = 0, links = 0, length = 0;
-    if (!HandleFacts(file, &attrs, &links, &length) || (attrs & FILE_ATTRIBUTE_REPARSE_POINT) ||
+    DWORD got = 0, links = 0, length = 0;
+    if (!HandleFacts(file, &got, &links, &length) || (got & FILE_ATTRIBUTE_REPARSE_POINT) ||
         links != 1) {
         // A count of 0 is a file already deleted: no name to trust either.
-        *link = (attrs & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || links > 1;
+        *link = (got & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || links > 1;
         CloseHandle(file);
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
     if (size != NULL)
         *size = length;
+    if (attrs != NULL)
+        *attrs = got;
     return file;
 }
 

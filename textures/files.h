@@ -23,10 +23,11 @@ bool IsPlainFolder(const char* path);
 // file with a second name (a hard link, which may lead out of the folder),
 // is closed again and refused: the result is INVALID_HANDLE_VALUE and *link
 // is set. Everything done with the file afterwards goes through the handle,
-// so the file checked is the file used. *size, when given, is the file's
-// length as the handle tells it (clipped at 4 GiB - 1).
+// so the file checked is the file used. *size and *attrs, when given, are
+// the file's length (clipped at 4 GiB - 1) and attributes as the handle
+// told them for the check.
 HANDLE OpenNoLink(const char* path, DWORD access, DWORD share, DWORD disposition, bool* link,
-                  DWORD* size = NULL);
+                  DWORD* size = NULL, DWORD* attrs = NULL);
 
 // Windows 95, 98 or ME, which can neither open folders nor share files for
 // deleting, and know no links or second names.

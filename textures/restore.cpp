@@ -291,19 +291,20 @@ bool RestoreOne(Restoring* r, const char* name)
 
     // The backup is read through the handle it was checked on: a link, or a
     // file with a second name, could hand the restore another file's bytes.
+    // The attributes are those the check read; the time of last change is
+    // asked for alone: the whole information record also queries the
+    // volume, which costs more than the copy under Wine.
     bool link = false;
-    HANDLE from = OpenNoLink(source, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, &link);
+    DWORD attrs = 0;
+    HANDLE from = OpenNoLink(source, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, &link, NULL,
+                             &attrs);
     if (link)
         ReportName(r->rep, IDS_RESTORE_FILE_LINK, name, OUTCOME_FILE);
     if (from == INVALID_HANDLE_VALUE)
         return false;
-    // The attributes and the time of last change, asked for alone: the whole
-    // information record also queries the volume, which costs more than the
-    // copy under Wine.
-    DWORD attrs = 0;
     FILETIME changed;
     DWORD got = 0;
-    bool ok = HandleFacts(from, &attrs, NULL, NULL) && GetFileTime(from, NULL, NULL, &changed) &&
+    bool ok = GetFileTime(from, NULL, NULL, &changed) &&
               ReadBlock(from, g_backupBlock, sizeof g_backupBlock, &got);
     attrs &= FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
              FILE_ATTRIBUTE_ARCHIVE;
