@@ -235,6 +235,11 @@ void KeepWindowPainted(HWND wnd, bool now)
 void TakeJobInput()
 {
     Job& job = g_job;
+    // Most looks find the queue empty: one look at all of it then stands
+    // for the five below, each a call to the window system.
+    MSG waiting;
+    if (!PeekMessageA(&waiting, NULL, 0, 0, PM_NOREMOVE))
+        return;
     bool stop = TakeRange(&job, NULL, WM_KEYFIRST, WM_KEYLAST);
     stop = TakeRange(&job, NULL, WM_MOUSEFIRST, WM_MOUSELAST) || stop;
     stop = TakeRange(&job, NULL, WM_NCMOUSEMOVE, WM_NCMBUTTONDBLCLK) || stop;
